@@ -1,0 +1,43 @@
+#pragma once
+// An animation state machine reduced to what the game and the renderer need: the state
+// playing (and since when), boolean parameters and triggers.
+#include "engine/scene/Component.h"
+#include "engine/scene/ComponentRegistry.h"
+
+#include <map>
+#include <set>
+#include <string>
+
+namespace eng {
+
+class Animator : public Component {
+public:
+  // Scene-set: the state that plays from the start, and which figure the renderer draws.
+  std::string defaultState = "Idle";
+  std::string figure;
+
+  static void Fields(FieldList<Animator>& f);
+
+  // Switches straight to `state`; asking for the state already playing changes nothing.
+  void Play(const std::string& state);
+  const std::string& State() const { return state_.empty() ? defaultState : state_; }
+  // Game seconds since the current state began.
+  float StateTime() const;
+
+  void SetBool(const std::string& name, bool value) { bools_[name] = value; }
+  bool GetBool(const std::string& name) const;
+  void SetTrigger(const std::string& name);
+  void ResetTrigger(const std::string& name) { triggers_.erase(name); }
+  bool IsTriggerSet(const std::string& name) const { return triggers_.count(name) != 0; }
+  // The last trigger set (empty if none): the renderer shows machine animations by it.
+  const std::string& LastTrigger() const { return lastTrigger_; }
+
+private:
+  std::string state_;
+  double stateStart_ = 0.0;
+  std::map<std::string, bool, std::less<>> bools_;
+  std::set<std::string, std::less<>> triggers_;
+  std::string lastTrigger_;
+};
+
+}  // namespace eng

@@ -1,0 +1,34 @@
+#pragma once
+// Where AudioSources play. Headless runs use the null device, which plays nothing but
+// keeps time, so `IsPlaying` reads the same as with a real device.
+#include "engine/scene/Ref.h"
+
+#include <map>
+#include <string>
+
+namespace eng {
+
+class AudioSource;
+
+class AudioDevice {
+public:
+  virtual ~AudioDevice() = default;
+  // Starts `clip` on the source (a one-shot plays alongside whatever the source plays).
+  virtual void Play(const Ref<AudioSource>& source, const std::string& clip, bool oneShot) = 0;
+  virtual void Stop(const Ref<AudioSource>& source) = 0;
+  // Length of a clip in seconds (0 if unknown).
+  virtual float ClipLength(const std::string& clip) const = 0;
+};
+
+class NullAudioDevice : public AudioDevice {
+public:
+  void Play(const Ref<AudioSource>&, const std::string&, bool) override {}
+  void Stop(const Ref<AudioSource>&) override {}
+  float ClipLength(const std::string& clip) const override;
+  void SetClipLength(const std::string& clip, float seconds) { lengths_[clip] = seconds; }
+
+private:
+  std::map<std::string, float, std::less<>> lengths_;
+};
+
+}  // namespace eng

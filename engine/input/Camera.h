@@ -1,0 +1,36 @@
+#pragma once
+// A perspective camera. The main camera is the one tagged "MainCamera" (else the first).
+// View space: +X right, +Y up, +Z forward; screen pixels have their origin at the top left.
+#include "engine/core/MathUtil.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/ComponentRegistry.h"
+
+namespace eng {
+
+class Scene;
+
+struct Ray {
+  Vec3 origin{0.0f};
+  Vec3 direction{0.0f, 0.0f, 1.0f};
+};
+
+class Camera : public Component {
+public:
+  float fieldOfView = 60.0f;  // vertical, degrees
+  float nearPlane = 0.3f;
+  float farPlane = 1000.0f;
+  Vec4 background{0.55f, 0.75f, 0.9f, 1.0f};
+
+  static void Fields(FieldList<Camera>& f);
+  static Camera* Main(const Scene& scene);
+
+  // The camera's rotation angle about the vertical axis, in degrees.
+  float Heading() const;
+  Ray ScreenPointToRay(Vec2 screen, Vec2 screenSize) const;
+  Mat4 View() const;
+  Mat4 Projection(float aspect) const;
+  // Screen pixel of a world point; false when it lies behind the camera.
+  bool WorldToScreen(Vec3 world, Vec2 screenSize, Vec2& screen) const;
+};
+
+}  // namespace eng

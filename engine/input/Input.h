@@ -1,0 +1,37 @@
+#pragma once
+// Touches of the current frame, fed by the platform layer (or a test) before a step.
+// Positions are screen pixels, origin at the top left.
+#include "engine/core/MathUtil.h"
+
+#include <vector>
+
+namespace eng {
+
+enum class TouchPhase { Began, Moved, Stationary, Ended };
+
+struct Touch {
+  int id = 0;
+  Vec2 position{0.0f};
+  TouchPhase phase = TouchPhase::Began;
+};
+
+class Input {
+public:
+  void Press(int id, Vec2 position);
+  void Move(int id, Vec2 position);
+  void Release(int id);
+  // Called by the scene after each frame: begun touches become stationary, ended ones go.
+  void AfterFrame();
+
+  const std::vector<Touch>& Touches() const { return touches_; }
+  int TouchCount() const { return static_cast<int>(touches_.size()); }
+  const Touch& GetTouch(int i) const { return touches_[static_cast<size_t>(i)]; }
+
+  Vec2 screenSize{1280.0f, 720.0f};
+
+private:
+  Touch* Find(int id);
+  std::vector<Touch> touches_;
+};
+
+}  // namespace eng

@@ -1,0 +1,40 @@
+#pragma once
+// The floating on-screen joystick: its base appears where the finger lands and the knob
+// follows within `radius` pixels. Readings inside the dead zone are zero and longer
+// pushes are scaled to length 1. Keyboards and the bot steer through SetAxes.
+#include "engine/core/MathUtil.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/ComponentRegistry.h"
+
+namespace eng {
+
+class Joystick : public Component {
+public:
+  float deadZone = 0.05f;  // as a fraction of the full push
+  float radius = 90.0f;    // screen pixels from base to the edge of the knob's travel
+
+  static void Fields(FieldList<Joystick>& f);
+
+  float Horizontal() const { return value_.x; }
+  float Vertical() const { return value_.y; }
+  Vec2 Direction() const { return value_; }
+
+  void PointerDown(Vec2 screen);
+  void Drag(Vec2 screen);
+  void PointerUp();
+  // A direct reading (keys, bot); screen y grows downward, so up is +y here.
+  void SetAxes(float horizontal, float vertical);
+
+  bool IsHeld() const { return held_; }
+  Vec2 BasePosition() const { return base_; }
+  Vec2 KnobPosition() const { return knob_; }
+
+private:
+  void Apply(Vec2 raw);
+
+  Vec2 value_{0.0f};
+  Vec2 base_{0.0f}, knob_{0.0f};
+  bool held_ = false;
+};
+
+}  // namespace eng

@@ -1,0 +1,173 @@
+#pragma once
+// Owns every GameObject and runs the frame:
+//   1. OnStart of components that became active, in execution order
+//   2. fixed steps: bodies move, then volume enter / stay / leave
+//   3. OnFrame
+//   4. routines
+//   5. tweens
+//   6. deferred destruction
+#include "engine/core/Time.h"
+#include "engine/routine/RoutineScheduler.h"
+#include "engine/scene/GameObject.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace eng {
+
+class PhysicsWorld;
+class NavWorld;
+class Tweens;
+class Input;
+class AudioDevice;
+class AdService;
+
+class Scene : public ObjectTable {
+public:
+  Scene();
+  ~Scene();
+  Scene(const Scene&) = delete;
+  Scene& operator=(const Scene&) = delete;
+
+  // A new empty object (active) at the root or under `parent`. Its components' OnCreate
+  // runs as they are added, once the object is active in the scene and the scene is live.
+  GameObject& CreateObject(std::string name, GameObject* parent = nullptr);
+  // A copy of a template (any object, usually one under Templates()), with its children
+  // and components. References inside the copied tree point at the copies.
+  GameObject& Create(const GameObject& original, Vec3 position, Quat rotation, GameObject* parent = nullptr);
+  GameObject& Create(const GameObject& original, GameObject* parent = nullptr);
+
+  // Destroyed at the end of this frame (with its children).
+  void Destroy(GameObject& object);
+  void Destroy(GameObject& object, float delaySeconds);
+  // Destroyed at once: its handles read empty when this returns.
+  void DestroyNow(GameObject& object);
+  // Objects kept across loads survive Clear().
+  void KeepAcrossLoads(GameObject& object);
+  // Removes every object not kept across loads (the next scene's load follows).
+  void Clear();
+
+  // Components of active objects, in object-table order (the same on every run).
+  template <class T>
+  T* FindFirst() const;
+  template <class T>
+  std::vector<T*> FindAll() const;
+  std::vector<GameObject*> FindWithTag(std::string_view tag) const;
+  GameObject* FindFirstWithTag(std::string_view tag) const;
+  // Root-relative path of names ("Kitchen/Grill"), active or not; templates under "Templates/...".
+  GameObject* FindPath(std::string_view path) const;
+  const std::vector<GameObject*>& Roots() const { return roots_; }
+  // Inactive holder of the scene's templates; objects under it never run.
+  GameObject& Templates();
+
+  // Runs one frame of `dt` seconds (scaled by the time scale).
+  void Step(float dt);
+  // Runs the OnCreate hooks of everything built so far and makes the scene live: from
+  // here on, components run OnCreate as soon as they are added or activated.
+  void Awake();
+  bool IsLive() const { return live_; }
+  void Pause(bool paused);
+  void Quit();
+
+  Time time;
+  RoutineScheduler& Routines() { return routines_; }
+  PhysicsWorld& Physics() { return *physics_; }
+  NavWorld& Nav() { return *nav_; }
+  Tweens& GetTweens() { return *tweens_; }
+  Input& GetInput() { return *input_; }
+  // Sound output: a null device unless the app installs a real one.
+  AudioDevice& Audio() { return *audio_; }
+  void SetAudioDevice(std::shared_ptr<AudioDevice> device);
+  // Advertising: set by the app (or a test); null until then.
+  AdService* Ads() const { return ads_.get(); }
+  void SetAdService(std::shared_ptr<AdService> ads) { ads_ = std::move(ads); }
+
+  size_t ObjectCount() const { return objectCount_; }
+  GameObject* ObjectAt(uint32_t index) const;
+
+private:
+  friend class GameObject;
+  friend class Transform;
+
+  struct Slot {
+    std::unique_ptr<GameObject> object;
+  };
+
+  GameObject& NewObject(std::string name, GameObject* parent);
+  GameObject& CloneTree(const GameObject& original, GameObject* parent, std::vector<std::pair<const GameObject*, GameObject*>>& map);
+  void ComponentAdded(Component& c);
+  // Recomputes the object's (and its subtree's) active-in-scene and template state.
+  void RefreshActive(GameObject& object);
+  void RefreshActive(GameObject& object, bool parentActive, bool parentTemplate);
+  void Activated(Component& c);
+  void Deactivated(Component& c);
+  void QueueStart(Component& c);
+  static bool RunsBefore(const Component* a, const Component* b);
+  void CompactFrameList();
+  void RunStarts();
+  void FixedSteps();
+  void RunFrame();
+  void DestroyDue();
+  void DestroyTree(GameObject& object);
+  void Release(GameObject& object);
+  template <class F>
+  void ForEachHooked(uint32_t hook, F&& f) const;
+
+  std::vector<Slot> slots_;
+  std::vector<uint32_t> freeSlots_;
+  std::vector<GameObject*> roots_;
+  size_t objectCount_ = 0;
+  uint64_t nextSequence_ = 1;
+  bool live_ = false;
+  GameObject* templates_ = nullptr;
+
+  // Frame list: components overriding OnFrame, sorted by (execution order, creation order).
+  std::vector<Component*> frameList_;
+  bool frameListDirty_ = false;
+  std::vector<Component*> startQueue_;
+  std::vector<GameObject*> destroyQueue_;  // objects marked destroying: alive until the end of the frame
+  struct DelayedDestroy {
+    Ref<GameObject> object;
+    double at;
+  };
+  std::vector<DelayedDestroy> delayedDestroy_;
+  std::vector<std::unique_ptr<GameObject>> graveyard_;  // freed at the end of the frame
+  std::vector<Ref<GameObject>> keptAcrossLoads_;
+  int stepping_ = 0;
+
+  RoutineScheduler routines_{time};
+  std::unique_ptr<PhysicsWorld> physics_;
+  std::unique_ptr<NavWorld> nav_;
+  std::unique_ptr<Tweens> tweens_;
+  std::unique_ptr<Input> input_;
+  std::shared_ptr<AudioDevice> audio_;
+  std::shared_ptr<AdService> ads_;
+  double fixedAccumulator_ = 0.0;
+};
+
+template <class T>
+T* Scene::FindFirst() const {
+  for (const auto& slot : slots_) {
+    GameObject* o = slot.object.get();
+    if (!o || !o->IsActiveInScene() || o->IsDestroying()) continue;
+    if (auto* t = o->GetComponent<T>()) return t;
+  }
+  return nullptr;
+}
+
+template <class T>
+std::vector<T*> Scene::FindAll() const {
+  std::vector<T*> out;
+  for (const auto& slot : slots_) {
+    GameObject* o = slot.object.get();
+    if (!o || !o->IsActiveInScene() || o->IsDestroying()) continue;
+    for (const auto& c : o->Components())
+      if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+  }
+  return out;
+}
+
+}  // namespace eng

@@ -1,0 +1,78 @@
+#include "engine/scene/Transform.h"
+
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
+
+#include <algorithm>
+
+namespace eng {
+
+Mat4 Transform::LocalToWorld() const {
+  Mat4 local = glm::translate(Mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
+               glm::scale(Mat4(1.0f), localScale_);
+  return parent_ ? parent_->transform.LocalToWorld() * local : local;
+}
+
+Vec3 Transform::Position() const {
+  return parent_ ? parent_->transform.TransformPoint(localPosition_) : localPosition_;
+}
+
+void Transform::SetPosition(Vec3 p) {
+  localPosition_ = parent_ ? parent_->transform.InverseTransformPoint(p) : p;
+}
+
+Quat Transform::Rotation() const { return parent_ ? parent_->transform.Rotation() * localRotation_ : localRotation_; }
+
+void Transform::SetRotation(Quat q) {
+  localRotation_ = parent_ ? glm::normalize(glm::inverse(parent_->transform.Rotation()) * q) : q;
+}
+
+Vec3 Transform::LossyScale() const { return parent_ ? parent_->transform.LossyScale() * localScale_ : localScale_; }
+
+Vec3 Transform::TransformPoint(Vec3 local) const { return Vec3(LocalToWorld() * Vec4(local, 1.0f)); }
+
+Vec3 Transform::InverseTransformPoint(Vec3 world) const {
+  return Vec3(glm::inverse(LocalToWorld()) * Vec4(world, 1.0f));
+}
+
+void Transform::Rotate(Vec3 eulerDegrees) { localRotation_ = glm::normalize(localRotation_ * EulerDegrees(eulerDegrees)); }
+
+void Transform::SetParent(GameObject* parent, bool keepWorld) {
+  if (parent == parent_ || parent == owner_) return;
+  if (parent && parent->transform.IsChildOf(*owner_)) return;  // would make a cycle
+  const Vec3 worldPos = Position();
+  const Quat worldRot = Rotation();
+  const Vec3 worldScale = LossyScale();
+  Scene& scene = owner_->GetScene();
+  auto& oldList = parent_ ? parent_->transform.children_ : scene.roots_;
+  oldList.erase(std::remove(oldList.begin(), oldList.end(), owner_), oldList.end());
+  parent_ = parent;
+  (parent_ ? parent_->transform.children_ : scene.roots_).push_back(owner_);
+  if (keepWorld) {
+    SetPosition(worldPos);
+    SetRotation(worldRot);
+    const Vec3 ps = parent_ ? parent_->transform.LossyScale() : Vec3(1.0f);
+    localScale_ = Vec3(ps.x != 0 ? worldScale.x / ps.x : 0, ps.y != 0 ? worldScale.y / ps.y : 0,
+                       ps.z != 0 ? worldScale.z / ps.z : 0);
+  }
+  scene.RefreshActive(*owner_);
+}
+
+GameObject* Transform::Find(std::string_view path) const {
+  const size_t slash = path.find('/');
+  const std::string_view head = path.substr(0, slash);
+  for (GameObject* child : children_) {
+    if (child->Name() != head) continue;
+    if (slash == std::string_view::npos) return child;
+    if (GameObject* found = child->transform.Find(path.substr(slash + 1))) return found;
+  }
+  return nullptr;
+}
+
+bool Transform::IsChildOf(const GameObject& ancestor) const {
+  for (GameObject* p = parent_; p; p = p->transform.parent_)
+    if (p == &ancestor) return true;
+  return false;
+}
+
+}  // namespace eng

@@ -1,0 +1,33 @@
+#pragma once
+// Builds a scene from its JSON description:
+//
+//   { "templates": [object...], "objects": [object...],
+//     "navmesh": { "floorMin": [x,y,z], "floorMax": [x,y,z], "agentRadius": r, ... } }
+//   object: { "name", "tag", "active", "position", "rotation" (degrees), "scale",
+//             "components": [ { "type": "BurgerMaker", "<field>": value, ... } ],
+//             "children": [object...] }
+//   or:     { "copyOf": "<template name>", "name", "position", ... } for a copy of a
+//           template written out in place (so its parts have paths of their own).
+//
+// References are object paths ("Kitchen/Grill"), "Kitchen/Grill#BurgerMaker" for one
+// component, and "Templates/Burger" for a template. Any misspelt key, wrong type or path
+// that names nothing stops the load with one error naming the file, the object and the field.
+#include "engine/scene/ComponentRegistry.h"
+
+#include <filesystem>
+#include <string>
+
+namespace eng {
+
+class Scene;
+
+class SceneLoader {
+public:
+  // Loads into an empty scene and makes it live (all OnCreate hooks run). On failure
+  // returns false with `error` set; the scene is then half built and should be dropped.
+  static bool LoadFile(Scene& scene, const std::filesystem::path& path, std::string& error);
+  static bool LoadJson(Scene& scene, const Json& document, const std::string& source, std::string& error);
+  static bool LoadText(Scene& scene, std::string_view text, const std::string& source, std::string& error);
+};
+
+}  // namespace eng

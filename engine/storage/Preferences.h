@@ -1,0 +1,43 @@
+#pragma once
+// Small persistent settings with integer values, kept in "preferences.json" in the data
+// folder: one JSON object of key to 32-bit integer. The file is read once at construction;
+// changes stay in memory until Flush writes them.
+#include "engine/storage/DataFolder.h"
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+
+namespace eng {
+
+class Preferences {
+public:
+  static constexpr std::string_view kFileName = "preferences.json";
+
+  // Loads the file from `folder`. A missing file is a first start: no values, no message.
+  // A damaged file gives one warning naming the file and what is wrong; the entries that
+  // are whole 32-bit integers are kept, and the damaged file is kept as
+  // "preferences.json.bad" before the next Flush replaces it.
+  explicit Preferences(const DataFolder& folder);
+
+  int GetInt(std::string_view key, int defaultValue) const;
+  void SetInt(std::string_view key, int value);
+  bool HasKey(std::string_view key) const;
+  void DeleteKey(std::string_view key);
+
+  // Writes every value to the file and forces it to storage. On failure logs a warning,
+  // keeps the values in memory and returns false.
+  bool Flush();
+
+  const std::filesystem::path& FilePath() const { return file_; }
+
+private:
+  void Load();
+
+  std::filesystem::path file_;
+  std::map<std::string, int, std::less<>> values_;
+};
+
+}  // namespace eng

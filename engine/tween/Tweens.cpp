@@ -1,0 +1,54 @@
+#include "engine/tween/Tweens.h"
+
+#include "engine/scene/GameObject.h"
+
+namespace eng {
+
+void Tweens::Add(GameObject& object, TweenAxis axis, float to, float duration) {
+  uint32_t index;
+  if (!free_.empty()) {
+    index = free_.back();
+    free_.pop_back();
+  } else {
+    index = static_cast<uint32_t>(tweens_.size());
+    tweens_.emplace_back();
+  }
+  Tween& t = tweens_[index];
+  t.target = Ref<GameObject>(object);
+  t.axis = axis;
+  t.live = true;
+  t.started = false;
+  t.to = to;
+  t.duration = duration;
+  t.elapsed = 0.0f;
+  ++active_;
+}
+
+void Tweens::Update(Scene&, float dt) {
+  for (uint32_t i = 0; i < tweens_.size(); ++i) {
+    Tween& t = tweens_[i];
+    if (!t.live) continue;
+    GameObject* o = t.target.Get();
+    if (o) {
+      Transform& tr = o->transform;
+      Vec3 p = tr.Position();
+      float& coord = t.axis == TweenAxis::X ? p.x : p.z;
+      // The start value is read when the tween first runs, as a newly started move would.
+      if (!t.started) {
+        t.from = coord;
+        t.started = true;
+      }
+      t.elapsed += dt;
+      const float k = t.duration <= 0.0f ? 1.0f : Ease(t.elapsed >= t.duration ? 1.0f : t.elapsed / t.duration);
+      coord = t.from + (t.to - t.from) * k;
+      tr.SetPosition(p);
+      if (t.duration > 0.0f && t.elapsed < t.duration) continue;
+    }
+    t.live = false;
+    t.target.Reset();
+    free_.push_back(i);
+    --active_;
+  }
+}
+
+}  // namespace eng

@@ -1,0 +1,49 @@
+#include "engine/input/Camera.h"
+#include "engine/input/Joystick.h"
+#include "engine/scene/Scene.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(JoystickTest, FloatingBaseDeadZoneAndClamp) {
+  eng::Scene scene;
+  auto& j = scene.CreateObject("joystick").AddComponent<eng::Joystick>();
+  j.radius = 100.0f;
+  j.deadZone = 0.1f;
+  j.PointerDown({300, 400});
+  EXPECT_EQ(j.BasePosition(), eng::Vec2(300, 400));
+  j.Drag({305, 400});
+  EXPECT_EQ(j.Direction(), eng::Vec2(0.0f)) << "inside the dead zone";
+  j.Drag({300, 350});
+  EXPECT_NEAR(j.Vertical(), 0.5f, 1e-5f) << "up the screen is up";
+  j.Drag({600, 400});
+  EXPECT_NEAR(j.Horizontal(), 1.0f, 1e-5f);
+  EXPECT_EQ(j.KnobPosition(), eng::Vec2(400, 400)) << "the knob stays within the radius";
+  j.PointerUp();
+  EXPECT_EQ(j.Direction(), eng::Vec2(0.0f));
+  j.SetAxes(3.0f, 4.0f);
+  EXPECT_NEAR(glm::length(j.Direction()), 1.0f, 1e-5f);
+}
+
+TEST(CameraTest, MainCameraHeadingAndRays) {
+  eng::Scene scene;
+  auto& other = scene.CreateObject("other").AddComponent<eng::Camera>();
+  (void)other;
+  auto& o = scene.CreateObject("main");
+  o.SetTag("MainCamera");
+  auto& cam = o.AddComponent<eng::Camera>();
+  o.transform.SetRotation(eng::EulerDegrees(0, 90, 0));
+  EXPECT_EQ(eng::Camera::Main(scene), &cam);
+  EXPECT_NEAR(cam.Heading(), 90.0f, 1e-3f);
+  const eng::Ray centre = cam.ScreenPointToRay({640, 360}, {1280, 720});
+  EXPECT_NEAR(centre.direction.x, 1.0f, 1e-5f);
+  eng::Vec2 screen;
+  ASSERT_TRUE(cam.WorldToScreen({10, 0, 0}, {1280, 720}, screen));
+  EXPECT_NEAR(screen.x, 640.0f, 1e-2f);
+  EXPECT_NEAR(screen.y, 360.0f, 1e-2f);
+  const eng::Ray left = cam.ScreenPointToRay({0, 360}, {1280, 720});
+  EXPECT_GT(left.direction.z, 0.0f) << "left of a camera facing +X is +Z";
+}
+
+}  // namespace

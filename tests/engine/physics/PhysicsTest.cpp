@@ -1,0 +1,139 @@
+#include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/scene/Scene.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using eng::Vec3;
+
+struct Volume : eng::Behaviour {
+  int enters = 0, stays = 0, leaves = 0;
+  std::vector<std::string> others;
+  void OnEnterVolume(eng::Collider& other) override {
+    ++enters;
+    others.push_back(other.Owner().Name());
+  }
+  void OnStayInVolume(eng::Collider&) override { ++stays; }
+  void OnLeaveVolume(eng::Collider&) override { ++leaves; }
+};
+
+class PhysicsTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    auto& zone = scene.CreateObject("zone");
+    auto& c = zone.AddComponent<eng::Collider>();
+    c.isTrigger = true;
+    c.size = {2, 2, 2};
+    volume = &zone.AddComponent<Volume>();
+
+    player = &scene.CreateObject("player");
+    player->transform.SetPosition({10, 0, 0});
+    body = &player->AddComponent<eng::Rigidbody>();
+    auto& pc = player->AddComponent<eng::Collider>();
+    pc.shape = "capsule";
+    pc.radius = 0.4f;
+    pc.height = 1.8f;
+    pc.center = {0, 0.9f, 0};
+    playerSide = &player->AddComponent<Volume>();
+  }
+  // Whole fixed steps of 0.02 s.
+  void FixedSteps(int n) {
+    for (int i = 0; i < n; ++i) scene.Step(0.02f);
+  }
+  eng::Scene scene;
+  Volume* volume = nullptr;
+  Volume* playerSide = nullptr;
+  eng::GameObject* player = nullptr;
+  eng::Rigidbody* body = nullptr;
+};
+
+TEST_F(PhysicsTest, EnterStayLeaveOnBothSides) {
+  FixedSteps(2);
+  body->MoveTo({0, 0, 0});
+  FixedSteps(1);
+  EXPECT_EQ(volume->enters, 1);
+  EXPECT_EQ(volume->stays, 0);
+  EXPECT_EQ(volume->others, std::vector<std::string>{"player"});
+  EXPECT_EQ(playerSide->enters, 1) << "the body's own components hear of the volume too";
+  FixedSteps(5);
+  EXPECT_EQ(volume->stays, 5) << "one stay per fixed step";
+  body->MoveTo({10, 0, 0});
+  FixedSteps(2);
+  EXPECT_EQ(volume->leaves, 1);
+  EXPECT_EQ(volume->stays, 5);
+}
+
+TEST_F(PhysicsTest, StaysFollowFixedStepsNotFrames) {
+  body->MoveTo({0, 0, 0});
+  for (int i = 0; i < 60; ++i) scene.Step(1.0f / 60.0f);  // one second: 50 fixed steps
+  EXPECT_EQ(volume->enters, 1);
+  EXPECT_EQ(volume->stays, 49);
+}
+
+TEST_F(PhysicsTest, DeactivationEndsThePairSilentlyAndReactivationEntersAgain) {
+  body->MoveTo({0, 0, 0});
+  FixedSteps(2);
+  player->SetActive(false);
+  FixedSteps(2);
+  EXPECT_EQ(volume->leaves, 0);
+  EXPECT_EQ(scene.Physics().PairCount(), 0u);
+  player->SetActive(true);
+  FixedSteps(1);
+  EXPECT_EQ(volume->enters, 2);
+  scene.DestroyNow(*player);
+  FixedSteps(1);
+  EXPECT_EQ(volume->leaves, 0);
+}
+
+TEST_F(PhysicsTest, PairsNeedABody) {
+  auto& statue = scene.CreateObject("statue");
+  statue.AddComponent<eng::Collider>().size = {1, 1, 1};  // solid, no body, inside the zone
+  FixedSteps(3);
+  EXPECT_EQ(volume->enters, 0);
+}
+
+TEST_F(PhysicsTest, SolidsPushAMovingBodyOut) {
+  auto& wall = scene.CreateObject("wall");
+  wall.transform.SetPosition({5, 1, 0});
+  wall.transform.SetRotation(eng::EulerDegrees(0, 30, 0));
+  wall.AddComponent<eng::Collider>().size = {2, 2, 2};
+  body->MoveTo({4.2f, 0, 0.1f});  // inside the wall's footprint
+  FixedSteps(1);
+  const Vec3 p = player->transform.Position();
+  eng::WorldShape me = player->GetComponent<eng::Collider>()->World();
+  EXPECT_FALSE(eng::PhysicsWorld::Overlap(me, wall.GetComponent<eng::Collider>()->World()))
+      << "ended at " << p.x << "," << p.z;
+  EXPECT_FLOAT_EQ(p.y, 0.0f) << "pushed along the ground only";
+}
+
+TEST_F(PhysicsTest, VelocityComesFromMoves) {
+  FixedSteps(1);
+  body->MoveTo({10.1f, 0, 0});
+  FixedSteps(1);
+  EXPECT_NEAR(body->Velocity().x, 5.0f, 1e-3f);
+  FixedSteps(1);
+  EXPECT_NEAR(body->Velocity().x, 0.0f, 1e-6f);
+}
+
+TEST_F(PhysicsTest, RayCastFindsTheNearestCollider) {
+  auto& far = scene.CreateObject("far");
+  far.transform.SetPosition({0, 0, 20});
+  far.AddComponent<eng::Collider>().shape = "sphere";
+  auto& near = scene.CreateObject("near");
+  near.transform.SetPosition({0, 0, 8});
+  near.AddComponent<eng::Collider>();
+  eng::RayHit hit;
+  ASSERT_TRUE(scene.Physics().RayCast({0, 0, 4}, {0, 0, 1}, 100.0f, hit));
+  EXPECT_EQ(&hit.collider->Owner(), &near);
+  EXPECT_NEAR(hit.distance, 3.5f, 1e-4f);
+  EXPECT_FALSE(scene.Physics().RayCast({0, 0, 4}, {0, 0, -1}, 100.0f, hit, false)) << "the trigger behind is skipped";
+  EXPECT_FALSE(scene.Physics().RayCast({0, 0, 4}, {0, 0, 1}, 2.0f, hit));
+}
+
+}  // namespace
