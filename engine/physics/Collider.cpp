@@ -54,9 +54,10 @@ WorldShape Collider::World() const {
   return w;
 }
 
-Rigidbody* Collider::Body() const { return GetComponent<Rigidbody>(); }
-
-void Collider::EngineAttach() { GetScene().Physics().Add(*this); }
+void Collider::EngineAttach() {
+  body_ = GetComponent<Rigidbody>();
+  GetScene().Physics().Add(*this);
+}
 
 void Collider::EngineDetach() { GetScene().Physics().Remove(*this); }
 

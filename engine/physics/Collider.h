@@ -40,16 +40,19 @@ public:
   ColliderShape Shape() const;
   WorldShape World() const;
   // The rigid body on the same object, if any: bodies are what moves.
-  Rigidbody* Body() const;
+  Rigidbody* Body() const { return body_; }
   uint32_t Id() const { return id_; }
 
 private:
   friend class PhysicsWorld;
+  friend class Rigidbody;
   void EngineAttach() override;
   void EngineDetach() override;
   void EngineDisable() override;
 
   uint32_t id_ = 0;
+  Rigidbody* body_ = nullptr;
+  bool swept_ = false;  // in the physics sweep list
 };
 
 }  // namespace eng

@@ -60,33 +60,21 @@ float PointBoxDistSq(Vec3 p, Vec3 h) {
   return glm::dot(d, d);
 }
 
-// Point of segment ab (box-local) nearest to the box of half extents h. The distance
-// along the segment is convex, so a golden-section search finds its minimum.
+// Point of segment ab (box-local) nearest to the box of half extents h: alternate between
+// the nearest point of the box and the nearest point of the segment. Both are convex, so
+// this closes in on the nearest pair; a few rounds are plenty for contact tests.
 Vec3 SegmentPointNearestBox(Vec3 a, Vec3 b, Vec3 h) {
-  float lo = 0.0f, hi = 1.0f;
-  if (glm::dot(b - a, b - a) < 1e-12f) return a;
-  constexpr float kPhi = 0.6180339887f;
-  float x1 = hi - kPhi * (hi - lo), x2 = lo + kPhi * (hi - lo);
-  float f1 = PointBoxDistSq(a + (b - a) * x1, h), f2 = PointBoxDistSq(a + (b - a) * x2, h);
-  for (int i = 0; i < 32; ++i) {
-    if (f1 <= f2) {
-      hi = x2;
-      x2 = x1;
-      f2 = f1;
-      x1 = hi - kPhi * (hi - lo);
-      f1 = PointBoxDistSq(a + (b - a) * x1, h);
-    } else {
-      lo = x1;
-      x1 = x2;
-      f1 = f2;
-      x2 = lo + kPhi * (hi - lo);
-      f2 = PointBoxDistSq(a + (b - a) * x2, h);
-    }
+  const Vec3 ab = b - a;
+  const float len2 = glm::dot(ab, ab);
+  if (len2 < 1e-12f) return a;
+  float t = Clamp(glm::dot(-a, ab) / len2, 0.0f, 1.0f);  // start at the point nearest the centre
+  for (int i = 0; i < 4; ++i) {
+    const Vec3 q = ClosestOnBox(a + ab * t, h);
+    const float next = Clamp(glm::dot(q - a, ab) / len2, 0.0f, 1.0f);
+    if (std::abs(next - t) < 1e-5f) break;
+    t = next;
   }
-  const float t = 0.5f * (lo + hi);
-  // The ends may beat the interior when the minimum is flat (segment through the box).
-  const Vec3 pt = a + (b - a) * t;
-  return PointBoxDistSq(a, h) < PointBoxDistSq(pt, h) ? a : pt;
+  return a + ab * t;
 }
 
 bool BoxBox(const WorldShape& A, const WorldShape& B) {
@@ -119,6 +107,15 @@ bool BoxBox(const WorldShape& A, const WorldShape& B) {
     }
   }
   return true;
+}
+
+constexpr float kCellSize = 4.0f;
+constexpr int64_t kMaxCellsPerEntry = 64;
+
+int CellOf(float v) { return static_cast<int>(std::floor(v / kCellSize)); }
+
+size_t CellHash(int x, int z) {
+  return (static_cast<size_t>(static_cast<uint32_t>(x)) * 73856093u) ^ (static_cast<size_t>(static_cast<uint32_t>(z)) * 19349663u);
 }
 
 bool IsRound(const WorldShape& s) { return s.shape != ColliderShape::Box; }
@@ -174,8 +171,11 @@ void PhysicsWorld::Add(Collider& c) {
 void PhysicsWorld::Remove(Collider& c) {
   EndPairs(c);
   colliders_.erase(std::remove(colliders_.begin(), colliders_.end(), &c), colliders_.end());
-  entries_.erase(std::remove_if(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.collider == &c; }),
-                 entries_.end());
+  if (c.swept_) {
+    entries_.erase(std::remove_if(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.collider == &c; }),
+                   entries_.end());
+    c.swept_ = false;
+  }
 }
 
 void PhysicsWorld::Add(Rigidbody& b) { bodies_.push_back(&b); }
@@ -183,6 +183,7 @@ void PhysicsWorld::Add(Rigidbody& b) { bodies_.push_back(&b); }
 void PhysicsWorld::Remove(Rigidbody& b) { bodies_.erase(std::remove(bodies_.begin(), bodies_.end(), &b), bodies_.end()); }
 
 void PhysicsWorld::EndPairs(const Collider& c) {
+  ++pairsEpoch_;
   pairs_.erase(std::remove_if(pairs_.begin(), pairs_.end(),
                               [&](const Pair& p) { return p.a.Unchecked() == &c || p.b.Unchecked() == &c; }),
                pairs_.end());
@@ -266,43 +267,94 @@ void PhysicsWorld::PushOut(Rigidbody& body) {
 }
 
 void PhysicsWorld::UpdatePairs() {
-  // Sweep and prune along x: only colliders whose x ranges overlap are tested.
-  entries_.clear();
-  std::vector<WorldShape> shapes;
-  shapes.reserve(colliders_.size());
-  for (Collider* c : colliders_) {
-    if (!c->Owner().IsActiveInScene()) continue;
-    const bool dynamic = c->Body() != nullptr;
-    if (!c->isTrigger && !dynamic) continue;  // plain solids never take part in a pair
-    shapes.push_back(c->World());
-    entries_.push_back({shapes.back().aabbMin.x, shapes.back().aabbMax.x, c, c->isTrigger, dynamic});
+  auto eligible = [](const Collider& c) {
+    return c.Owner().IsActiveInScene() && (c.isTrigger || c.Body() != nullptr);
+  };
+  for (Collider* c : colliders_)
+    if (!c->swept_ && eligible(*c)) {
+      c->swept_ = true;
+      entries_.push_back({c, {}, false, false});
+    }
+  size_t kept = 0;
+  for (size_t i = 0; i < entries_.size(); ++i) {
+    Collider* c = entries_[i].collider;
+    if (!eligible(*c)) {
+      c->swept_ = false;
+      continue;
+    }
+    Entry& e = entries_[kept++];
+    e.collider = c;
+    e.shape = c->World();
+    e.trigger = c->isTrigger;
+    e.dynamic = c->Body() != nullptr;
   }
-  std::vector<size_t> order(entries_.size());
-  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
-  std::sort(order.begin(), order.end(), [&](size_t x, size_t y) { return entries_[x].minX < entries_[y].minX; });
+  entries_.resize(kept);
+  bounds_.resize(entries_.size());
+  for (size_t i = 0; i < entries_.size(); ++i) {
+    const WorldShape& w = entries_[i].shape;
+    bounds_[i] = {w.aabbMin.x, w.aabbMax.x, w.aabbMin.y, w.aabbMax.y, w.aabbMin.z, w.aabbMax.z,
+                  CellOf(w.aabbMin.x), CellOf(w.aabbMax.x), CellOf(w.aabbMin.z), CellOf(w.aabbMax.z),
+                  entries_[i].trigger, entries_[i].dynamic};
+  }
 
   found_.clear();
-  for (size_t oi = 0; oi < order.size(); ++oi) {
-    const Entry& a = entries_[order[oi]];
-    for (size_t oj = oi + 1; oj < order.size(); ++oj) {
-      const Entry& b = entries_[order[oj]];
-      if (b.minX > a.maxX) break;
-      if (!(a.trigger || b.trigger) || !(a.dynamic || b.dynamic)) continue;
-      if (&a.collider->Owner() == &b.collider->Owner()) continue;
-      if (!Overlap(shapes[order[oi]], shapes[order[oj]])) continue;
-      Collider* x = a.collider;
-      Collider* y = b.collider;
-      if (x->Id() > y->Id()) std::swap(x, y);
-      found_.push_back({(uint64_t(x->Id()) << 32) | y->Id(), Ref<Collider>(x), Ref<Collider>(y)});
+  size_t tableSize = 256;
+  while (tableSize < entries_.size() * 4) tableSize *= 2;
+  cellHeads_.assign(tableSize, -1);
+  cellNodes_.clear();
+  oversized_.clear();
+  auto consider = [this](uint32_t i, uint32_t j) {
+    const Bounds& a = bounds_[i];
+    const Bounds& b = bounds_[j];
+    if (b.maxX < a.minX || b.minX > a.maxX || b.maxZ < a.minZ || b.minZ > a.maxZ || b.maxY < a.minY || b.minY > a.maxY)
+      return;
+    if (!(a.trigger || b.trigger) || !(a.dynamic || b.dynamic)) return;
+    Collider* x = entries_[i].collider;
+    Collider* y = entries_[j].collider;
+    if (&x->Owner() == &y->Owner() || !Overlap(entries_[i].shape, entries_[j].shape)) return;
+    if (x->Id() > y->Id()) std::swap(x, y);
+    found_.push_back({(uint64_t(x->Id()) << 32) | y->Id(), Ref<Collider>(x), Ref<Collider>(y)});
+  };
+  for (uint32_t i = 0; i < bounds_.size(); ++i) {
+    const Bounds& a = bounds_[i];
+    const int64_t cells = int64_t(a.cellX1 - a.cellX0 + 1) * (a.cellZ1 - a.cellZ0 + 1);
+    if (cells > kMaxCellsPerEntry) {
+      oversized_.push_back(i);
+      continue;
     }
+    for (int cx = a.cellX0; cx <= a.cellX1; ++cx)
+      for (int cz = a.cellZ0; cz <= a.cellZ1; ++cz) {
+        const size_t h = CellHash(cx, cz) & (tableSize - 1);
+        for (int32_t n = cellHeads_[h]; n >= 0; n = cellNodes_[n].next) {
+          const uint32_t j = cellNodes_[n].entry;
+          const Bounds& b = bounds_[j];
+          // Only in the cell where the two meet first, so each pair comes up once.
+          if (std::max(a.cellX0, b.cellX0) != cx || std::max(a.cellZ0, b.cellZ0) != cz) continue;
+          consider(j, i);
+        }
+        cellNodes_.push_back({i, cellHeads_[h]});
+        cellHeads_[h] = static_cast<int32_t>(cellNodes_.size() - 1);
+      }
   }
+  for (size_t k = 0; k < oversized_.size(); ++k)
+    for (uint32_t j = 0; j < bounds_.size(); ++j) {
+      const uint32_t i = oversized_[k];
+      // Two oversized entries meet once: the later one skips the earlier.
+      if (j == i || (std::find(oversized_.begin(), oversized_.begin() + k, j) != oversized_.begin() + k)) continue;
+      consider(i, j);
+    }
   std::sort(found_.begin(), found_.end(), [](const Pair& p, const Pair& q) { return p.key < q.key; });
 
   // Compare with the pairs of the last step: leaves, then enters, then stays.
-  std::vector<Pair> previous;
+  std::vector<Pair>& previous = previous_;
   previous.swap(pairs_);
   pairs_ = found_;
-  std::vector<const Pair*> left, entered, stayed;
+  auto& left = left_;
+  auto& entered = entered_;
+  auto& stayed = stayed_;
+  left.clear();
+  entered.clear();
+  stayed.clear();
   size_t i = 0, j = 0;
   while (i < previous.size() || j < found_.size()) {
     if (j == found_.size() || (i < previous.size() && previous[i].key < found_[j].key)) {
@@ -319,8 +371,11 @@ void PhysicsWorld::UpdatePairs() {
   auto live = [](const Pair& p) {
     return p.a && p.b && p.a->Owner().IsActiveInScene() && p.b->Owner().IsActiveInScene();
   };
-  auto stillPaired = [this](const Pair& p) {
-    return std::binary_search(pairs_.begin(), pairs_.end(), p, [](const Pair& x, const Pair& y) { return x.key < y.key; });
+  // A call that deactivates something ends its pairs; only then is the list searched.
+  const uint64_t epoch = pairsEpoch_;
+  auto stillPaired = [this, epoch](const Pair& p) {
+    return pairsEpoch_ == epoch ||
+           std::binary_search(pairs_.begin(), pairs_.end(), p, [](const Pair& x, const Pair& y) { return x.key < y.key; });
   };
   for (const Pair* p : left) {
     if (!live(*p)) continue;
@@ -340,11 +395,11 @@ void PhysicsWorld::UpdatePairs() {
 }
 
 void PhysicsWorld::Dispatch(uint32_t hook, Collider& self, Collider& other) {
+  // Destroying either side deactivates it first (its memory lasts to the end of the
+  // frame), so the activity checks also catch a destruction by an earlier call.
   GameObject& owner = self.Owner();
-  const Ref<Collider> otherRef(other);
-  const Ref<GameObject> ownerRef(owner);
   for (size_t i = 0; i < owner.Components().size(); ++i) {
-    if (!ownerRef || !owner.IsActiveInScene() || !otherRef || !other.Owner().IsActiveInScene()) return;
+    if (!owner.IsActiveInScene() || !other.Owner().IsActiveInScene()) return;
     Component* c = owner.Components()[i].get();
     if (!(c->Hooks() & hook) || !c->IsCreated()) continue;
     auto* b = static_cast<Behaviour*>(c);

@@ -4,6 +4,7 @@
 // trigger on one side and a body on one side. Deactivating or destroying either side
 // ends the pair without a leave call.
 #include "engine/core/MathUtil.h"
+#include "engine/physics/Collider.h"
 #include "engine/scene/Ref.h"
 
 #include <cstdint>
@@ -14,7 +15,6 @@ namespace eng {
 class Collider;
 class Rigidbody;
 class Scene;
-struct WorldShape;
 
 struct RayHit {
   Collider* collider = nullptr;
@@ -57,13 +57,33 @@ private:
   std::vector<Collider*> colliders_;
   std::vector<Rigidbody*> bodies_;
   std::vector<Pair> pairs_;  // sorted by key
+  uint64_t pairsEpoch_ = 0;  // counts removals from pairs_
+  // Colliders that can take part in a pair, with their shapes of this step.
   struct Entry {
-    float minX, maxX;
     Collider* collider;
+    WorldShape shape;
     bool trigger, dynamic;
   };
-  std::vector<Entry> entries_;  // scratch lists of a step, kept to reuse their memory
-  std::vector<Pair> found_;
+  std::vector<Entry> entries_;
+  // The broad phase: a hashed grid of the ground plane. Each entry is listed in every cell
+  // its bounds touch, and a pair is tested in one cell only: the one holding the low
+  // corner of where their bounds meet.
+  struct Bounds {
+    float minX, maxX, minY, maxY, minZ, maxZ;
+    int cellX0, cellX1, cellZ0, cellZ1;
+    bool trigger, dynamic;
+  };
+  struct CellNode {
+    uint32_t entry;
+    int32_t next;
+  };
+  std::vector<Bounds> bounds_;
+  std::vector<int32_t> cellHeads_;
+  std::vector<CellNode> cellNodes_;
+  std::vector<uint32_t> oversized_;  // entries too large for the grid: tested against all
+  // Scratch lists of a step, kept to reuse their memory.
+  std::vector<Pair> found_, previous_;
+  std::vector<const Pair*> left_, entered_, stayed_;
 };
 
 }  // namespace eng

@@ -1,5 +1,6 @@
 #include "engine/physics/Rigidbody.h"
 
+#include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/scene/Scene.h"
 
@@ -16,9 +17,15 @@ void Rigidbody::MoveTo(Vec3 position) {
 
 Vec3 Rigidbody::Position() const { return OwnerTransform().Position(); }
 
-void Rigidbody::EngineAttach() { GetScene().Physics().Add(*this); }
+void Rigidbody::EngineAttach() {
+  for (Collider* c : Owner().GetComponents<Collider>()) c->body_ = this;
+  GetScene().Physics().Add(*this);
+}
 
-void Rigidbody::EngineDetach() { GetScene().Physics().Remove(*this); }
+void Rigidbody::EngineDetach() {
+  for (Collider* c : Owner().GetComponents<Collider>()) c->body_ = nullptr;
+  GetScene().Physics().Remove(*this);
+}
 
 void Rigidbody::EngineEnable() { lastStepPosition_ = OwnerTransform().Position(); }
 

@@ -59,6 +59,7 @@ private:
   bool started_ = false;     // OnStart has run
   bool startQueued_ = false;
   bool destroyed_ = false;
+  bool running_ = false;     // its object is active in the scene (the frame loop reads this)
 };
 
 // Copies a component for a template's copy; null for types that cannot be copied.

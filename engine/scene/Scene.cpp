@@ -184,6 +184,7 @@ void Scene::RefreshActive(GameObject& object, bool parentActive, bool parentTemp
 }
 
 void Scene::Activated(Component& c) {
+  c.running_ = true;
   if (!live_) {
     c.EngineEnable();
     return;
@@ -191,13 +192,19 @@ void Scene::Activated(Component& c) {
   if (!c.created_) {
     c.created_ = true;
     if (c.hooks_ & kHookCreate) static_cast<Behaviour&>(c).OnCreate();
-    if (!c.owner_->activeInScene_ || c.destroyed_) return;
+    if (!c.owner_->activeInScene_ || c.destroyed_) {
+      c.running_ = c.owner_->activeInScene_ && !c.destroyed_;
+      return;
+    }
   }
   c.EngineEnable();
   if (!c.started_) QueueStart(c);
 }
 
-void Scene::Deactivated(Component& c) { c.EngineDisable(); }
+void Scene::Deactivated(Component& c) {
+  c.running_ = false;
+  c.EngineDisable();
+}
 
 void Scene::QueueStart(Component& c) {
   if (c.startQueued_) return;
@@ -256,7 +263,7 @@ void Scene::RunStarts() {
 void Scene::RunFrame() {
   for (size_t i = 0; i < frameList_.size(); ++i) {
     Component* c = frameList_[i];
-    if (c && c->owner_->activeInScene_) static_cast<Behaviour*>(c)->OnFrame();
+    if (c && c->running_) static_cast<Behaviour*>(c)->OnFrame();
   }
 }
 
