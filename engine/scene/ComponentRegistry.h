@@ -186,8 +186,10 @@ class FieldList {
 public:
   explicit FieldList(ComponentType& type) : type_(type) {}
 
-  template <class F>
-  FieldList& add(std::string name, F T::*member) {
+  // `member` may belong to a base class of T.
+  template <class F, class C>
+  FieldList& add(std::string name, F C::*member) {
+    static_assert(std::is_base_of_v<C, T>);
     type_.fields_.push_back(FieldInfo{
         std::move(name),
         [member](Component& c, const Json& j, RefResolver& refs) {
@@ -197,7 +199,9 @@ public:
     return *this;
   }
 
-  FieldList& action(std::string name, void (T::*method)()) {
+  template <class C>
+  FieldList& action(std::string name, void (C::*method)()) {
+    static_assert(std::is_base_of_v<C, T>);
     type_.actions_.push_back(ActionInfo{std::move(name), [method](Component& c) { (static_cast<T&>(c).*method)(); }});
     return *this;
   }
