@@ -1,0 +1,39 @@
+#include "game/ads/SettingsManager.h"
+
+#include "engine/ui/Image.h"
+
+namespace game {
+
+eng::Preferences& SettingsManager::Store() {
+  if (!preferences_) preferences_ = std::make_shared<eng::Preferences>(eng::DataFolder("."));
+  return *preferences_;
+}
+
+void SettingsManager::OnStart() {
+  isSoundEnabled = Store().GetInt(kSoundKey, 1) == 1;
+  UpdateButtonVisual(isSoundEnabled);
+  UpdateSoundSettings(isSoundEnabled);
+  eng::Ref<SettingsManager> self(this);
+  soundButton->AddListener([self] {
+    if (self) self->ToggleSound();
+  });
+}
+
+void SettingsManager::ToggleSound() {
+  isSoundEnabled = !isSoundEnabled;
+  UpdateButtonVisual(isSoundEnabled);
+  UpdateSoundSettings(isSoundEnabled);
+  Store().SetInt(kSoundKey, isSoundEnabled ? 1 : 0);
+  Store().Flush();
+}
+
+void SettingsManager::UpdateButtonVisual(bool isEnabled) {
+  if (eng::Image* image = soundButton->GetComponent<eng::Image>()) image->sprite = isEnabled ? checkedSprite : uncheckedSprite;
+}
+
+void SettingsManager::UpdateSoundSettings(bool enableSound) {
+  for (const auto& source : gameAudioSources)
+    if (source) source->mute = !enableSound;
+}
+
+}  // namespace game

@@ -1,0 +1,56 @@
+#pragma once
+// The sound on/off button. The choice is kept in the preference store under "SoundEnabled"
+// (1 = on; a missing key is on, any value other than 1 is off), shown by one of two sprites
+// on the button, and mutes or unmutes the listed audio sources. Sources not in the list
+// play whatever the setting.
+#include "engine/audio/AudioSource.h"
+#include "engine/scene/Behaviour.h"
+#include "engine/scene/ComponentRegistry.h"
+#include "engine/scene/Ref.h"
+#include "engine/storage/Preferences.h"
+#include "engine/ui/Button.h"
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace game {
+
+class SettingsManager : public eng::Behaviour {
+public:
+  static constexpr std::string_view kSoundKey = "SoundEnabled";
+
+  eng::Ref<eng::Button> soundButton;
+  std::string uncheckedSprite;
+  std::string checkedSprite;
+  std::vector<eng::Ref<eng::AudioSource>> gameAudioSources;
+
+  static void Fields(eng::FieldList<SettingsManager>& f) {
+    f.add("soundButton", &SettingsManager::soundButton)
+        .add("uncheckedSprite", &SettingsManager::uncheckedSprite)
+        .add("checkedSprite", &SettingsManager::checkedSprite)
+        .add("gameAudioSources", &SettingsManager::gameAudioSources)
+        .action("ToggleSound", &SettingsManager::ToggleSound);
+  }
+
+  // The app's preference store, set before the first frame. Without one the component
+  // opens the store in the current folder when it first needs it.
+  void SetPreferences(std::shared_ptr<eng::Preferences> preferences) { preferences_ = std::move(preferences); }
+
+  void OnStart() override;
+
+  void ToggleSound();
+  void UpdateButtonVisual(bool isEnabled);
+  void UpdateSoundSettings(bool enableSound);
+
+  bool IsSoundEnabled() const { return isSoundEnabled; }
+
+private:
+  eng::Preferences& Store();
+
+  bool isSoundEnabled = true;
+  std::shared_ptr<eng::Preferences> preferences_;
+};
+
+}  // namespace game

@@ -1,0 +1,42 @@
+#pragma once
+// The shared pool of money tokens. Tokens are made in advance and lent out active;
+// a returned token is switched off and waits in the queue for the next borrower.
+// The first pool of the process serves everyone through Instance.
+#include "engine/scene/Behaviour.h"
+#include "engine/scene/ComponentRegistry.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Ref.h"
+
+#include <deque>
+
+namespace game {
+
+class MoneyPool : public eng::Behaviour {
+public:
+  // The live pool; empty again once that pool's object is destroyed.
+  static eng::Ref<MoneyPool> Instance;
+
+  eng::Ref<eng::GameObject> moneyPrefab;
+  int initialPoolSize = 50;
+
+  static void Fields(eng::FieldList<MoneyPool>& f) {
+    f.add("moneyPrefab", &MoneyPool::moneyPrefab).add("initialPoolSize", &MoneyPool::initialPoolSize);
+  }
+
+  void OnCreate() override;
+  void OnDestroyed() override;
+
+  // An active token: an idle one, or a new copy of the template when none is idle.
+  eng::GameObject& GetMoney();
+  // Switches the token off and queues it; it keeps its parent, position and scale.
+  void ReturnMoney(eng::GameObject& money);
+
+  size_t IdleCount() const { return pool.size(); }
+
+private:
+  eng::GameObject& NewToken();
+
+  std::deque<eng::Ref<eng::GameObject>> pool;
+};
+
+}  // namespace game

@@ -1,0 +1,69 @@
+#pragma once
+// Keeps the player's progress in "savegame.json" in the app's data folder: the wallet,
+// the capacity of the three production machines and the activation of the objects the
+// registries list. Loads at its first frame (before the wallet shows its amount) and
+// saves whenever asked, and when the app goes into the background or quits.
+#include "engine/scene/Behaviour.h"
+#include "engine/scene/ComponentRegistry.h"
+#include "engine/scene/Ref.h"
+#include "game/persistence/GameData.h"
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace game {
+
+class BurgerMaker;
+class ObjectStateManager;
+
+class SaveManager : public eng::Behaviour {
+public:
+  // The first-frame load must run before the wallet's first-frame refresh.
+  static constexpr int kExecutionOrder = -100;
+
+  eng::Ref<BurgerMaker> burgerMachine;
+  eng::Ref<BurgerMaker> sodaMachine;
+  eng::Ref<BurgerMaker> friesMachine;
+  std::vector<eng::Ref<ObjectStateManager>> objectStateManagers;
+
+  static void Fields(eng::FieldList<SaveManager>& f);
+
+  // The folder that holds the save file. The app sets it (from --data-dir) before the
+  // first frame; until then it is the current folder.
+  void SetDataFolder(std::filesystem::path folder);
+
+  // Writes the whole game to the save file now. Cheap enough for every wallet change: the
+  // new file replaces the old one whole, but is not forced out to storage.
+  void SaveGame();
+  // The same, and waits until the file has reached storage (the app is going away).
+  void SaveGameAndFlush();
+  // Restores the wallet, the machines and the registered objects from the save file. No
+  // file: nothing happens. A damaged file is kept as "savegame.json.bad", one error
+  // names what is wrong with it, and the scene keeps its own values.
+  void LoadGame();
+
+  std::string GetSavePath() const;
+  // The wallet amount; 0 and an error when the scene has no wallet.
+  int GetPlayerMoney() const;
+  // The three machines' capacities, grill first; empty (with an error) while a machine
+  // reference is missing.
+  std::vector<MachineData> GetMachineData() const;
+  void RestorePlayerMoney(int money);
+  // Sets the capacity of each machine named by a record ("burgerMachine", "sodaMachine",
+  // "friesMachine"; other ids are skipped). Stops with an error at a record whose machine
+  // reference is missing, and then returns false.
+  bool RestoreMachineStates(const std::vector<MachineData>& machines);
+
+  void OnStart() override;
+  void OnPause(bool paused) override;
+  void OnQuit() override;
+
+private:
+  void Save(bool flushToStorage);
+  eng::Ref<BurgerMaker>* MachineFor(const std::string& machineId);
+
+  std::filesystem::path folder_ = ".";
+};
+
+}  // namespace game

@@ -1,0 +1,88 @@
+#include "game/production/BurgerFlyScript.h"
+
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Log.h"
+#include "engine/physics/Collider.h"
+#include "engine/scene/Scene.h"
+#include "game/production/BurgerMaker.h"
+#include "game/production/TableInventory.h"
+
+namespace game {
+
+void BurgerFlyScript::Fields(eng::FieldList<BurgerFlyScript>& f) {
+  f.add("burgerMaker", &BurgerFlyScript::burgerMaker)
+      .add("tableTransform", &BurgerFlyScript::tableTransform)
+      .add("burgerPrefab", &BurgerFlyScript::burgerPrefab)
+      .add("TragetDestroy", &BurgerFlyScript::TragetDestroy)
+      .add("moveSpeed", &BurgerFlyScript::moveSpeed)
+      .add("heightOffset", &BurgerFlyScript::heightOffset)
+      .add("transferSound", &BurgerFlyScript::transferSound)
+      .add("audioSource", &BurgerFlyScript::audioSource);
+}
+
+eng::Vec3 BurgerFlyScript::GetBezierPoint(eng::Vec3 start, eng::Vec3 control1, eng::Vec3 control2, eng::Vec3 end,
+                                          float t) {
+  return eng::CubicBezier(t, start, control1, control2, end);
+}
+
+void BurgerFlyScript::OnStart() {
+  if (tableTransform) tableInventory = tableTransform->GetComponent<TableInventory>();
+  if (!tableInventory) eng::Log::Error("TableInventory component not found on the table.");
+}
+
+void BurgerFlyScript::OnEnterVolume(eng::Collider& other) {
+  if (!other.Owner().CompareTag("Player")) return;
+  playerInTrigger = true;
+  StopRoutine(transferRoutine_);  // never two transfer routines side by side
+  transferRoutine_ = StartRoutine(TransferBurgersSequentially());
+}
+
+void BurgerFlyScript::OnLeaveVolume(eng::Collider& other) {
+  if (!other.Owner().CompareTag("Player")) return;
+  playerInTrigger = false;
+  // Flights under way are routines of their own and still land.
+  StopRoutine(transferRoutine_);
+  transferRoutine_.Reset();
+}
+
+// Ends for good when the machine is empty or the counter full: only walking out and back
+// in starts it again.
+eng::Routine BurgerFlyScript::TransferBurgersSequentially() {
+  while (playerInTrigger && burgerMaker->CountBurgersOnTable() > 0 && tableInventory && !tableInventory->IsFull()) {
+    MoveBurgerToTable();
+    co_await eng::Seconds{1.0f};
+    if (TragetDestroy) TragetDestroy->SetActive(false);
+  }
+}
+
+void BurgerFlyScript::MoveBurgerToTable() {
+  const eng::Ref<eng::GameObject> top = burgerMaker->GetLastBurger();
+  if (!top) {
+    eng::Log::Info("No burger to move");
+    return;
+  }
+  eng::GameObject& copy = GetScene().Create(*burgerPrefab, top->transform.Position(), eng::IdentityQuat());
+  eng::Log::Info("Burger instantiated, starting to move");
+  StartRoutine(MoveBurgerInCircularPath(copy, tableTransform->transform.Position()));
+  if (audioSource && !transferSound.empty()) audioSource->PlayOnce(transferSound);
+  burgerMaker->RemoveBurger(top.Get());
+}
+
+eng::Routine BurgerFlyScript::MoveBurgerInCircularPath(eng::Ref<eng::GameObject> burger, eng::Vec3 targetPosition) {
+  const eng::Vec3 lift{0.0f, heightOffset, 0.0f};
+  const eng::Vec3 start = burger->transform.Position();
+  const eng::Vec3 control1 = start + lift;
+  const eng::Vec3 control2 = targetPosition + lift;
+  float t = 0.0f;
+  while (t < 1.0f) {
+    if (!burger) co_return;
+    t += DeltaTime() * moveSpeed;
+    burger->transform.SetPosition(GetBezierPoint(start, control1, control2, targetPosition, t));
+    co_await eng::NextFrame{};
+  }
+  if (!burger) co_return;
+  GetScene().Destroy(*burger);
+  if (tableInventory) tableInventory->AddItem(burgerPrefab.Get());
+}
+
+}  // namespace game

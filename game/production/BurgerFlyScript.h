@@ -1,0 +1,52 @@
+#pragma once
+// The feeder between a production machine and its serving counter: while the player stands
+// in its zone it takes the machine's top item once a second and flies a copy of it along an
+// arch onto the counter, where the counter's pile grows by one when the copy lands.
+#include "engine/core/MathUtil.h"
+#include "engine/scene/Behaviour.h"
+#include "engine/scene/ComponentRegistry.h"
+#include "engine/scene/Ref.h"
+
+#include <string>
+
+namespace eng {
+class AudioSource;
+class Collider;
+}  // namespace eng
+
+namespace game {
+
+class BurgerMaker;
+class TableInventory;
+
+class BurgerFlyScript : public eng::Behaviour {
+public:
+  eng::Ref<BurgerMaker> burgerMaker;
+  eng::Ref<eng::GameObject> tableTransform;  // the counter: landing point, carries the pile
+  eng::Ref<eng::GameObject> burgerPrefab;    // what flies
+  eng::Ref<eng::GameObject> TragetDestroy;
+  float moveSpeed = 1.0f;      // curve parameter per second: a flight lasts 1 / moveSpeed seconds
+  float heightOffset = 10.0f;  // height of the arch's control points
+  std::string transferSound;
+  eng::Ref<eng::AudioSource> audioSource;
+
+  static void Fields(eng::FieldList<BurgerFlyScript>& f);
+
+  // Cubic Bezier point at t (not clamped).
+  static eng::Vec3 GetBezierPoint(eng::Vec3 start, eng::Vec3 control1, eng::Vec3 control2, eng::Vec3 end, float t);
+
+  void OnStart() override;
+  void OnEnterVolume(eng::Collider& other) override;
+  void OnLeaveVolume(eng::Collider& other) override;
+
+private:
+  eng::Routine TransferBurgersSequentially();
+  void MoveBurgerToTable();
+  eng::Routine MoveBurgerInCircularPath(eng::Ref<eng::GameObject> burger, eng::Vec3 targetPosition);
+
+  bool playerInTrigger = false;
+  eng::Ref<TableInventory> tableInventory;
+  eng::RoutineHandle transferRoutine_;
+};
+
+}  // namespace game

@@ -1,0 +1,210 @@
+#include "game/production/BurgerMaker.h"
+
+#include "engine/anim/Animator.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/physics/Collider.h"
+#include "engine/scene/Scene.h"
+#include "engine/ui/Image.h"
+#include "game/production/BurgerFlyScript.h"
+
+#include <algorithm>
+
+namespace game {
+
+void BurgerMaker::Fields(eng::FieldList<BurgerMaker>& f) {
+  f.add("machineId", &BurgerMaker::machineId)
+      .add("burgerGrillAnimators", &BurgerMaker::burgerGrillAnimators)
+      .add("imageComponent", &BurgerMaker::imageComponent)
+      .add("defaultSprite", &BurgerMaker::defaultSprite)
+      .add("newSprite", &BurgerMaker::newSprite)
+      .add("audioSource", &BurgerMaker::audioSource)
+      .add("burgerPopClip", &BurgerMaker::burgerPopClip)
+      .add("spawnInterval", &BurgerMaker::spawnInterval)
+      .add("burgerPrefab", &BurgerMaker::burgerPrefab)
+      .add("TragetDestroy", &BurgerMaker::TragetDestroy)
+      .add("tableInventory", &BurgerMaker::tableInventory)
+      .add("maxBurgerIndicator", &BurgerMaker::maxBurgerIndicator)
+      .add("rotationSpeed", &BurgerMaker::rotationSpeed)
+      .add("burgerOffset", &BurgerMaker::burgerOffset)
+      .add("burgerScale", &BurgerMaker::burgerScale)
+      .add("progressBarParent", &BurgerMaker::progressBarParent)
+      .add("progressBar", &BurgerMaker::progressBar)
+      .add("maxBurgers", &BurgerMaker::maxBurgers)
+      .add("burgerFlyScript", &BurgerMaker::burgerFlyScript);
+}
+
+eng::Ref<eng::GameObject> BurgerMaker::GetLastBurger() const {
+  return spawnedBurgers.empty() ? eng::Ref<eng::GameObject>() : spawnedBurgers.back();
+}
+
+eng::Ref<eng::GameObject> BurgerMaker::GetFirstBurger() const {
+  return spawnedBurgers.empty() ? eng::Ref<eng::GameObject>() : spawnedBurgers.front();
+}
+
+void BurgerMaker::RemoveBurger(eng::GameObject* burger) {
+  const eng::Ref<eng::GameObject> target(burger);
+  if (!target) return;
+  auto it = std::find(spawnedBurgers.begin(), spawnedBurgers.end(), target);
+  if (it != spawnedBurgers.end()) spawnedBurgers.erase(it);
+  GetScene().Destroy(*burger);
+  UpdateMaxBurgerIndicator();
+  ManageBurgerSpawning();
+}
+
+void BurgerMaker::IncreaseCapacityAndSpawn() {
+  ++maxBurgers;
+  ManageBurgerSpawning();
+}
+
+eng::Vec3 BurgerMaker::GetBurgerSpawnPosition() const {
+  return {0.0f, burgerOffset * static_cast<float>(CountBurgersOnTable()), 0.0f};
+}
+
+void BurgerMaker::OnStart() {
+  originalPosition = OwnerTransform().Position();
+  StartRoutine(MoveDownAndBackUp());
+  spawnedBurgers.clear();
+  if (audioSource) audioSource->loop = true;
+  if (maxBurgerIndicator) maxBurgerIndicator->Owner().SetActive(false);
+  progressBar->fillAmount = 0.0f;
+  progressBarParent->SetActive(false);
+}
+
+void BurgerMaker::OnFrame() {
+  ManageBurgerSpawning();
+  if (isPlayerInside) OwnerTransform().Rotate({0.0f, 0.0f, rotationSpeed * DeltaTime()});
+}
+
+bool BurgerMaker::IsStaff(const eng::Collider& other) {
+  return other.Owner().CompareTag("Player") || other.Owner().CompareTag("Worker");
+}
+
+void BurgerMaker::OnEnterVolume(eng::Collider& other) {
+  // Stepping onto a full machine does nothing at all, not even later when room appears.
+  if (!IsStaff(other) || IsFull()) return;
+  AnimateGrill(true);
+  isPlayerInside = true;
+  if (!spawnRoutine_) spawnRoutine_ = StartRoutine(SpawnBurgers());
+  ShowProgressBar(true);
+}
+
+void BurgerMaker::OnStayInVolume(eng::Collider& other) {
+  if (IsStaff(other)) ManageBurgerSpawning();
+}
+
+void BurgerMaker::OnLeaveVolume(eng::Collider& other) {
+  // Any tagged exit stops the machine, even while someone else is still inside.
+  if (!IsStaff(other)) return;
+  AnimateGrill(false);
+  isPlayerInside = false;
+  if (spawnRoutine_) {
+    StopRoutine(spawnRoutine_);
+    spawnRoutine_.Reset();
+  }
+  ShowProgressBar(false);
+}
+
+void BurgerMaker::ManageBurgerSpawning() {
+  if (IsFull()) {
+    if (spawnRoutine_) StopProduction();
+    return;
+  }
+  if (isPlayerInside && !spawnRoutine_) spawnRoutine_ = StartRoutine(SpawnBurgers());
+}
+
+void BurgerMaker::StopProduction() {
+  StopRoutine(spawnRoutine_);
+  spawnRoutine_.Reset();
+  if (audioSource) audioSource->Stop();
+}
+
+eng::Routine BurgerMaker::SpawnBurgers() {
+  for (;;) {
+    if (IsFull()) {
+      if (audioSource) audioSource->Stop();
+      spawnRoutine_.Reset();
+      co_return;
+    }
+    if (audioSource && !audioSource->IsPlaying()) audioSource->Play();
+    // The interval is read on every frame: an upgrade shortens the item being made.
+    float timer = 0.0f;
+    while (timer < static_cast<float>(spawnInterval)) {
+      timer += DeltaTime();
+      progressBar->fillAmount = timer / static_cast<float>(spawnInterval);
+      co_await eng::NextFrame{};
+    }
+    SpawnBurger();
+  }
+}
+
+void BurgerMaker::SpawnBurger() {
+  if (IsFull()) return;
+  const int slot = FindAvailablePositionIndex();
+  if (slot < 0) return;
+  eng::GameObject& anchor = *tableInventory;
+  const eng::Vec3 position =
+      anchor.transform.TransformPoint({0.0f, burgerOffset * static_cast<float>(slot), 0.0f});
+  eng::GameObject& burger = GetScene().Create(*burgerPrefab, position, eng::IdentityQuat(), &anchor);
+  burger.transform.SetLocalScale(burgerScale);
+  if (slot < CountBurgersOnTable()) {
+    spawnedBurgers[static_cast<size_t>(slot)] = eng::Ref<eng::GameObject>(burger);
+  } else {
+    spawnedBurgers.emplace_back(burger);
+  }
+  UpdateMaxBurgerIndicator();
+  PlaySoundEffect();
+  if (TragetDestroy) TragetDestroy->SetActive(false);
+}
+
+int BurgerMaker::FindAvailablePositionIndex() const {
+  for (int i = 0; i < maxBurgers; ++i)
+    if (i >= CountBurgersOnTable() || !spawnedBurgers[static_cast<size_t>(i)]) return i;
+  return -1;
+}
+
+void BurgerMaker::UpdateMaxBurgerIndicator() {
+  if (maxBurgerIndicator) maxBurgerIndicator->Owner().SetActive(IsFull());
+}
+
+void BurgerMaker::AnimateGrill(bool start) {
+  for (const auto& animator : burgerGrillAnimators)
+    if (animator) animator->SetTrigger(start ? "StartAnimation" : "StopAnimation");
+  imageComponent->sprite = start ? newSprite : defaultSprite;
+  if (audioSource) {
+    if (start) {
+      audioSource->Play();
+    } else {
+      audioSource->Stop();
+    }
+  }
+  UpdateMaxBurgerIndicator();
+}
+
+void BurgerMaker::PlaySoundEffect() {
+  if (audioSource && !burgerPopClip.empty()) audioSource->PlayOnce(burgerPopClip);
+}
+
+void BurgerMaker::ShowProgressBar(bool shown) {
+  progressBarParent->SetActive(shown);
+  progressBar->Owner().SetActive(shown);
+}
+
+eng::Routine BurgerMaker::MoveDownAndBackUp() {
+  constexpr float kDuration = 0.5f;
+  const eng::Vec3 target = originalPosition - eng::Vec3(0.0f, 3.0f, 0.0f);
+  float elapsed = 0.0f;
+  while (elapsed < kDuration) {
+    OwnerTransform().SetPosition(eng::Lerp(originalPosition, target, eng::Clamp01(elapsed / kDuration)));
+    elapsed += DeltaTime();
+    co_await eng::NextFrame{};
+  }
+  elapsed = 0.0f;
+  while (elapsed < kDuration) {
+    OwnerTransform().SetPosition(eng::Lerp(target, originalPosition, eng::Clamp01(elapsed / kDuration)));
+    elapsed += DeltaTime();
+    co_await eng::NextFrame{};
+  }
+  OwnerTransform().SetPosition(originalPosition);
+}
+
+}  // namespace game

@@ -1,0 +1,41 @@
+#pragma once
+// The pay point that buys the burger grill: once paid it switches the grill on and
+// removes itself. Its coins are lent by a pool and handed back a second after launch.
+#include "game/money/ObjectPoolManager.h"
+#include "game/purchases/GrillPayPoint.h"
+
+namespace game {
+
+class BurgerGrillPurchase : public GrillPayPoint {
+public:
+  eng::Ref<eng::GameObject> burgerGrill;
+  eng::Ref<eng::AudioSource> purchaseCompleteSound;
+  eng::Ref<ObjectPoolManager> poolManager;  // without it no coin flies
+  int grillPrice = 49000;
+
+  BurgerGrillPurchase() : GrillPayPoint(kFillBarOffset, false) {}
+
+  static void Fields(eng::FieldList<BurgerGrillPurchase>& f) {
+    AddGrillPayFields(f);
+    f.add("burgerGrill", &BurgerGrillPurchase::burgerGrill)
+        .add("purchaseCompleteSound", &BurgerGrillPurchase::purchaseCompleteSound)
+        .add("poolManager", &BurgerGrillPurchase::poolManager)
+        .add("grillPrice", &BurgerGrillPurchase::grillPrice);
+  }
+
+  // Small prices go one coin at a time; above 500 coins the price goes in 200 slices.
+  int CalculateDeductionAmount(int price) const override { return StepAmount(price <= 500 ? 0.002f : 0.005f, price); }
+  void ActivateGrill() { burgerGrill->SetActive(true); }
+
+protected:
+  int Price() const override { return grillPrice; }
+  void LaunchToken() override;
+  void Complete() override;
+
+private:
+  eng::Routine ReturnMoneyPrefabToPool(eng::Ref<eng::GameObject> moneyObject, float delay);
+
+  static constexpr float kFillBarOffset = 440.8f;
+};
+
+}  // namespace game

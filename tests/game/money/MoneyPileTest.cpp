@@ -1,0 +1,379 @@
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Log.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/scene/Scene.h"
+#include "engine/ui/Text.h"
+#include "game/money/MoneyDrop.h"
+#include "game/money/MoneyManager.h"
+#include "game/money/MoneyPool.h"
+#include "game/money/StartMony.h"
+#include "game/persistence/ObjectStateManager.h"
+#include "SavingScene.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+constexpr float kDt = 1.0f / 60.0f;
+const eng::Vec3 kPilePosition{2.0f, 0.0f, 3.0f};
+const eng::Vec3 kAway{20.0f, 0.0f, 0.0f};
+
+// The wallet, the token pool, the player away from the pile, and one pile with its two
+// sounds. The pile is a MoneyDrop or a StartMony.
+class MoneyPileTest : public ::testing::Test {
+protected:
+  MoneyPileTest() {
+    auto& token = scene.CreateObject("Money", &scene.Templates());
+    pool = &scene.CreateObject("MoneyPool").AddComponent<game::MoneyPool>();
+    pool->moneyPrefab = token;
+
+    label = &scene.CreateObject("MoneyText").AddComponent<eng::Text>();
+    wallet = &scene.CreateObject("MoneyManager").AddComponent<game::MoneyManager>();
+    wallet->moneyText = label;
+
+    player = &scene.CreateObject("Player");
+    player->SetTag("Player");
+    player->transform.SetPosition(kAway);
+    body = &player->AddComponent<eng::Rigidbody>();
+    body->isKinematic = true;
+    player->AddComponent<eng::Collider>().shape = "capsule";
+  }
+
+  template <class Pile>
+  Pile& MakePile(int amount, const char* name = "Pile") {
+    auto& object = scene.CreateObject(name);
+    object.transform.SetPosition(kPilePosition);
+    auto& volume = object.AddComponent<eng::Collider>();
+    volume.isTrigger = true;
+    volume.size = {2.0f, 2.0f, 2.0f};
+    auto& pile = object.AddComponent<Pile>();
+    pile.moneyManager = wallet;
+    pile.targetObject = player;
+    pile.currentMoneyAmount = amount;
+    collectSound = &scene.CreateObject("CollectSound", &object).AddComponent<eng::AudioSource>();
+    cashRegister = &scene.CreateObject("CashRegister", &object).AddComponent<eng::AudioSource>();
+    pile.MonyCollectSound = collectSound;
+    pile.CashRegisterSound = cashRegister;
+    return pile;
+  }
+
+  void Frames(int n) {
+    for (int i = 0; i < n; ++i) scene.Step(kDt);
+  }
+  // Runs until the game clock reaches `seconds` after the entry.
+  void RunUntil(double seconds) {
+    while (scene.time.time < entryTime + seconds - 1e-6) scene.Step(kDt);
+  }
+  // Walks the player into the pile and runs to the frame of entry (the volume calls run
+  // in the fixed steps).
+  void Enter() {
+    body->MoveTo(kPilePosition);
+    for (int i = 0; i < 5 && scene.Physics().PairCount() == 0; ++i) scene.Step(kDt);
+    ASSERT_EQ(scene.Physics().PairCount(), 1u);
+    entryTime = scene.time.time;
+  }
+  void Leave() {
+    body->MoveTo(kAway);
+    Frames(3);
+  }
+  // Tokens out of the pool and not lying on any stack: the ones in flight.
+  std::vector<eng::GameObject*> Flying() const {
+    std::vector<eng::GameObject*> out;
+    for (eng::GameObject* root : scene.Roots())
+      if (root->Name() == "Money" && root->IsActiveInScene()) out.push_back(root);
+    return out;
+  }
+
+  eng::Scene scene;
+  game::MoneyPool* pool = nullptr;
+  eng::Text* label = nullptr;
+  game::MoneyManager* wallet = nullptr;
+  eng::GameObject* player = nullptr;
+  eng::Rigidbody* body = nullptr;
+  eng::AudioSource* collectSound = nullptr;
+  eng::AudioSource* cashRegister = nullptr;
+  double entryTime = 0.0;
+};
+
+struct StackCase {
+  int amount;
+  int tokens;
+};
+
+class MoneyDropStackTest : public MoneyPileTest, public ::testing::WithParamInterface<StackCase> {};
+
+TEST_P(MoneyDropStackTest, ShowsOneTokenPerTenCoinsUpTo250) {
+  auto& pile = MakePile<game::MoneyDrop>(GetParam().amount);
+  Frames(1);
+  EXPECT_EQ(static_cast<int>(pile.StackTokens().size()), GetParam().tokens);
+  EXPECT_EQ(static_cast<int>(pool->IdleCount()), std::max(0, 50 - GetParam().tokens));
+}
+
+INSTANTIATE_TEST_SUITE_P(Amounts, MoneyDropStackTest,
+                         ::testing::Values(StackCase{-30, 0}, StackCase{0, 0}, StackCase{9, 0}, StackCase{10, 1},
+                                           StackCase{19, 1}, StackCase{60, 6}, StackCase{70, 7},
+                                           StackCase{2'499, 249}, StackCase{2'500, 250}, StackCase{1'000'000, 250}));
+
+class StartMonyStackTest : public MoneyPileTest, public ::testing::WithParamInterface<StackCase> {};
+
+TEST_P(StartMonyStackTest, ShowsOneTokenPerTwentyCoinsUpTo250) {
+  auto& pile = MakePile<game::StartMony>(GetParam().amount);
+  Frames(1);
+  EXPECT_EQ(static_cast<int>(pile.StackTokens().size()), GetParam().tokens);
+}
+
+INSTANTIATE_TEST_SUITE_P(Amounts, StartMonyStackTest,
+                         ::testing::Values(StackCase{0, 0}, StackCase{19, 0}, StackCase{20, 1}, StackCase{139, 6},
+                                           StackCase{4'999, 249}, StackCase{5'000, 250}, StackCase{90'000, 250}));
+
+TEST_F(MoneyPileTest, LaysTheStackOutInLayersOfSixAlongTheWorldAxes) {
+  auto& pile = MakePile<game::MoneyDrop>(2'500);
+  pile.Owner().transform.SetEulerAngles({0.0f, 45.0f, 0.0f});  // the pile's own turn plays no part
+  Frames(1);
+  const auto& stack = pile.StackTokens();
+  ASSERT_EQ(stack.size(), 250u);
+  const struct {
+    int index;
+    eng::Vec3 offset;
+  } cases[] = {{0, {0.0f, 0.0f, 0.0f}},      {1, {0.32f, 0.0f, 0.0f}},    {2, {0.64f, 0.0f, 0.0f}},
+               {3, {0.0f, 0.0f, 0.62f}},     {5, {0.64f, 0.0f, 0.62f}},   {6, {0.0f, 0.04f, 0.0f}},
+               {10, {0.32f, 0.04f, 0.62f}},  {249, {0.0f, 1.64f, 0.62f}}};
+  for (const auto& c : cases) {
+    const eng::Vec3 p = stack[c.index]->transform.Position() - kPilePosition;
+    EXPECT_NEAR(p.x, c.offset.x, 1e-4f) << c.index;
+    EXPECT_NEAR(p.y, c.offset.y, 1e-4f) << c.index;
+    EXPECT_NEAR(p.z, c.offset.z, 1e-4f) << c.index;
+  }
+  for (const auto& t : stack) {
+    EXPECT_EQ(t->transform.Parent(), &pile.Owner());
+    EXPECT_TRUE(t->IsActiveInScene());
+  }
+}
+
+TEST_F(MoneyPileTest, PayingInLaysTheWholeStackOutAgain) {
+  auto& pile = MakePile<game::MoneyDrop>(0);
+  Frames(1);
+  for (int i = 0; i < 7; ++i) pile.AddMoney(10);
+  EXPECT_EQ(pile.currentMoneyAmount, 70);
+  const auto& stack = pile.StackTokens();
+  ASSERT_EQ(stack.size(), 7u);
+  EXPECT_NEAR(stack[6]->transform.Position().y - stack[0]->transform.Position().y, 0.04f, 1e-5f);
+  EXPECT_NEAR(stack[6]->transform.Position().x, kPilePosition.x, 1e-5f);
+  // The tokens of the earlier layouts went back to the pool.
+  EXPECT_EQ(pool->IdleCount(), 43u);
+}
+
+TEST_F(MoneyPileTest, CollectingCreditsTheWholeAmountAtEntryAndEmptiesThePileLater) {
+  auto& pile = MakePile<game::MoneyDrop>(45);
+  Frames(2);
+  Enter();
+  // The wallet jumps by the whole amount at once, before any token lands.
+  EXPECT_EQ(wallet->playerMoney, 1045);
+  EXPECT_EQ(label->text, "1.0K");
+  EXPECT_EQ(pile.StackTokens().size(), 4u);
+
+  RunUntil(0.30);
+  EXPECT_EQ(collectSound->PlayCount(), 5);  // the entry and the first four tokens
+  EXPECT_EQ(pile.currentMoneyAmount, 45);
+  EXPECT_EQ(pile.StackTokens().size(), 4u);
+  EXPECT_EQ(cashRegister->PlayCount(), 0);
+
+  RunUntil(0.38);
+  EXPECT_EQ(Flying().size(), 8u);
+  EXPECT_EQ(pile.currentMoneyAmount, 45);
+
+  RunUntil(0.42);
+  EXPECT_EQ(pile.currentMoneyAmount, 0);
+  EXPECT_TRUE(pile.StackTokens().empty());
+  EXPECT_EQ(cashRegister->PlayCount(), 1);
+  EXPECT_EQ(wallet->playerMoney, 1045);
+  EXPECT_FALSE(pile.IsCollecting());
+  EXPECT_TRUE(pile.Owner().IsActive());
+
+  RunUntil(0.80);
+  EXPECT_FALSE(Flying().empty());
+  RunUntil(0.95);
+  EXPECT_TRUE(Flying().empty());
+  EXPECT_EQ(pool->IdleCount(), 50u);
+  EXPECT_EQ(collectSound->PlayCount(), 5);
+}
+
+TEST_F(MoneyPileTest, ASmallAmountShowsNoStackButStillFliesEightTokens) {
+  auto& pile = MakePile<game::MoneyDrop>(7);
+  Frames(2);
+  EXPECT_TRUE(pile.StackTokens().empty());
+  Enter();
+  EXPECT_EQ(wallet->playerMoney, 1007);
+  RunUntil(0.38);
+  EXPECT_EQ(Flying().size(), 8u);
+  EXPECT_EQ(pool->IdleCount(), 42u);
+}
+
+TEST_F(MoneyPileTest, EnteringAnEmptyPileOnlyRingsTheCollectSound) {
+  TempFolder folder;
+  auto& saves = AddSaveManager(scene, folder);
+  auto& pile = MakePile<game::MoneyDrop>(0);
+  pile.saveManager = &saves;
+  Frames(2);
+  wallet->playerMoney = 777;  // unsaved: a save would write it
+  Enter();
+  RunUntil(1.0);
+  EXPECT_EQ(collectSound->PlayCount(), 1);
+  EXPECT_EQ(cashRegister->PlayCount(), 0);
+  EXPECT_EQ(wallet->playerMoney, 777);
+  EXPECT_EQ(pool->IdleCount(), 50u);
+  EXPECT_EQ(ReadSave(folder)["playerMoney"], 1000);
+}
+
+TEST_F(MoneyPileTest, AMoneyDropSavesAsSoonAsItIsEmptied) {
+  TempFolder folder;
+  auto& saves = AddSaveManager(scene, folder);
+  auto& pile = MakePile<game::MoneyDrop>(30);
+  pile.saveManager = &saves;
+  Frames(2);
+  Enter();
+  EXPECT_EQ(ReadSave(folder)["playerMoney"], 1030);  // the wallet's own save
+  RunUntil(0.2);
+  wallet->playerMoney = 7777;  // unsaved until the pile saves
+  RunUntil(0.38);
+  EXPECT_EQ(ReadSave(folder)["playerMoney"], 1030);
+  RunUntil(0.42);
+  EXPECT_EQ(ReadSave(folder)["playerMoney"], 7777);
+  // It stays and fills again.
+  pile.AddMoney(20);
+  EXPECT_EQ(pile.StackTokens().size(), 2u);
+}
+
+TEST_F(MoneyPileTest, TheStartingPileSwitchesItselfOffThenSaves) {
+  TempFolder folder;
+  auto& saves = AddSaveManager(scene, folder);
+  auto& pile = MakePile<game::StartMony>(100, "StartMony");
+  pile.saveManager = &saves;
+  auto& registry = scene.CreateObject("Registry").AddComponent<game::ObjectStateManager>();
+  registry.objectsToSave.push_back(pile.Owner());
+  saves.objectStateManagers.push_back(&registry);
+  Frames(2);
+  EXPECT_EQ(pile.StackTokens().size(), 5u);
+
+  Enter();
+  EXPECT_EQ(wallet->playerMoney, 1100);
+  RunUntil(0.42);
+  EXPECT_EQ(pile.currentMoneyAmount, 0);
+  EXPECT_TRUE(pile.StackTokens().empty());
+  EXPECT_TRUE(pile.Owner().IsActive());
+  wallet->playerMoney = 7777;  // unsaved until the pile saves
+
+  RunUntil(1.55);
+  EXPECT_TRUE(pile.Owner().IsActive());
+  EXPECT_EQ(ReadSave(folder)["playerMoney"], 1100);
+
+  RunUntil(1.65);
+  EXPECT_FALSE(pile.Owner().IsActive());
+  const auto saved = ReadSave(folder);
+  EXPECT_EQ(saved["playerMoney"], 7777);
+  ASSERT_EQ(saved["objects"].size(), 1u);
+  EXPECT_EQ(saved["objects"][0]["objectId"], "StartMony");
+  EXPECT_EQ(saved["objects"][0]["isActive"], false);
+  // Every flight had landed before the pile went off.
+  EXPECT_TRUE(Flying().empty());
+}
+
+TEST_F(MoneyPileTest, ASecondEntryDuringACollectionCreditsNothingMore) {
+  auto& pile = MakePile<game::MoneyDrop>(50);
+  Frames(2);
+  Enter();
+  EXPECT_EQ(wallet->playerMoney, 1050);
+  RunUntil(0.1);
+  Leave();
+  Enter();
+  ASSERT_LT(scene.time.time, entryTime + 0.3);
+  Frames(60);
+  EXPECT_EQ(collectSound->PlayCount(), 6);  // both entries and the first four tokens
+  EXPECT_EQ(wallet->playerMoney, 1050);
+  EXPECT_EQ(pile.currentMoneyAmount, 0);
+  EXPECT_EQ(cashRegister->PlayCount(), 1);
+}
+
+TEST_F(MoneyPileTest, MoneyPaidInDuringACollectionStaysOnThePile) {
+  auto& pile = MakePile<game::MoneyDrop>(40);
+  Frames(2);
+  Enter();
+  RunUntil(0.2);
+  pile.AddMoney(10);
+  pile.AddMoney(20);
+  EXPECT_EQ(pile.StackTokens().size(), 7u);
+
+  RunUntil(0.45);
+  EXPECT_EQ(wallet->playerMoney, 1040);
+  EXPECT_EQ(pile.currentMoneyAmount, 30);
+  EXPECT_EQ(pile.StackTokens().size(), 3u);
+
+  // Standing on the pile collects nothing more; walking in again does.
+  RunUntil(1.0);
+  EXPECT_EQ(wallet->playerMoney, 1040);
+  Leave();
+  Enter();
+  EXPECT_EQ(wallet->playerMoney, 1070);
+  RunUntil(0.45);
+  EXPECT_EQ(pile.currentMoneyAmount, 0);
+  EXPECT_TRUE(pile.StackTokens().empty());
+}
+
+TEST_F(MoneyPileTest, AFlyingTokenFollowsAMovingTargetAndIsReturnedWhereItStands) {
+  MakePile<game::MoneyDrop>(10);
+  Frames(2);
+  Enter();
+  std::vector<eng::GameObject*> flying = Flying();
+  ASSERT_EQ(flying.size(), 1u);
+  eng::GameObject& token = *flying.front();
+  EXPECT_NEAR(eng::Distance(token.transform.Position(), kPilePosition), 0.0f, 1e-5f);
+
+  // The player walks off along x while the token is in the air.
+  float highest = 0.0f;
+  eng::Vec3 last = token.transform.Position();
+  eng::Vec3 target = player->transform.Position();
+  while (token.IsActive()) {
+    last = token.transform.Position();
+    target = player->transform.Position();
+    highest = std::max(highest, last.y);
+    body->MoveTo(player->transform.Position() + eng::Vec3(0.05f, 0.0f, 0.0f));
+    scene.Step(kDt);
+    ASSERT_LT(scene.time.time, entryTime + 1.0);
+  }
+  EXPECT_NEAR(scene.time.time - entryTime, 0.5, 0.05);
+  EXPECT_GT(highest, 0.6f);  // it arcs up before it drops onto the player
+  // Handed back at the last point computed: not moved onto the player first.
+  EXPECT_EQ(token.transform.Position(), last);
+  EXPECT_GT(eng::Distance(last, target), 0.0f);
+  EXPECT_LT(eng::Distance(last, target), 0.1f);
+  EXPECT_GT(last.x, kPilePosition.x + 1.0f);
+}
+
+TEST_F(MoneyPileTest, ATokenDestroyedInFlightIsNotReturned) {
+  MakePile<game::MoneyDrop>(10);
+  Frames(2);
+  Enter();
+  std::vector<eng::GameObject*> flying = Flying();
+  ASSERT_EQ(flying.size(), 1u);
+  scene.DestroyNow(*flying.front());
+  RunUntil(1.0);
+  EXPECT_EQ(pool->IdleCount(), 49u);
+}
+
+TEST_F(MoneyPileTest, OnlyThePlayerCollects) {
+  auto& pile = MakePile<game::MoneyDrop>(30);
+  Frames(2);
+  player->SetTag("Worker");
+  Enter();
+  RunUntil(1.0);
+  EXPECT_EQ(wallet->playerMoney, 1000);
+  EXPECT_EQ(pile.currentMoneyAmount, 30);
+  EXPECT_EQ(collectSound->PlayCount(), 0);
+}
+
+}  // namespace
