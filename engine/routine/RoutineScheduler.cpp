@@ -121,10 +121,22 @@ bool RoutineScheduler::Due(const Routine::promise_type& p) const {
 
 void RoutineScheduler::ResumeDue() {
   const size_t count = order_.size();
+  const size_t endedBefore = ended_;
   for (size_t i = 0; i < count; ++i) {
     const RoutineHandle h = order_[i];
     if (!IsRunning(h) || slots_[h.index].running) continue;
     if (Due(slots_[h.index].frame.promise())) Resume(h.index);
+  }
+  // A routine waiting for another goes on in the frame that one ends, even when it was
+  // looked at earlier in the pass.
+  for (size_t seen = endedBefore; seen != ended_;) {
+    seen = ended_;
+    for (size_t i = 0; i < order_.size(); ++i) {
+      const RoutineHandle h = order_[i];
+      if (!IsRunning(h) || slots_[h.index].running) continue;
+      const auto& p = slots_[h.index].frame.promise();
+      if (p.wait == RoutineWait::Routine && Due(p)) Resume(h.index);
+    }
   }
   size_t kept = 0;
   for (size_t i = 0; i < order_.size(); ++i) {
@@ -155,6 +167,7 @@ void RoutineScheduler::Free(uint32_t index) {
   slot.owner = nullptr;
   freeSlots_.push_back(index);
   --live_;
+  ++ended_;
   // Destroying the frame runs the destructors of its locals, which may touch the scheduler.
   frame.destroy();
 }

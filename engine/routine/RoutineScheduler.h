@@ -50,6 +50,7 @@ private:
   std::vector<uint32_t> freeSlots_;
   std::vector<RoutineHandle> order_;
   size_t live_ = 0;
+  size_t ended_ = 0;  // routines ended so far
 };
 
 }  // namespace eng

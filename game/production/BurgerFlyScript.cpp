@@ -26,12 +26,17 @@ eng::Vec3 BurgerFlyScript::GetBezierPoint(eng::Vec3 start, eng::Vec3 control1, e
 }
 
 void BurgerFlyScript::OnStart() {
+  ready_ = burgerMaker && burgerPrefab;
+  if (!ready_) {
+    eng::Log::Error("BurgerFlyScript on '{}' has no {}; it moves nothing.", Owner().Path(),
+                    burgerMaker ? "burgerPrefab" : "burgerMaker");
+  }
   if (tableTransform) tableInventory = tableTransform->GetComponent<TableInventory>();
   if (!tableInventory) eng::Log::Error("TableInventory component not found on the table.");
 }
 
 void BurgerFlyScript::OnEnterVolume(eng::Collider& other) {
-  if (!other.Owner().CompareTag("Player")) return;
+  if (!ready_ || !other.Owner().CompareTag("Player")) return;
   playerInTrigger = true;
   StopRoutine(transferRoutine_);  // never two transfer routines side by side
   transferRoutine_ = StartRoutine(TransferBurgersSequentially());

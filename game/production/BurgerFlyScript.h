@@ -47,6 +47,7 @@ private:
   bool playerInTrigger = false;
   eng::Ref<TableInventory> tableInventory;
   eng::RoutineHandle transferRoutine_;
+  bool ready_ = false;  // first frame done with the machine and the flying item set
 };
 
 }  // namespace game

@@ -2,6 +2,7 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/core/Log.h"
 #include "engine/physics/Collider.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Image.h"
@@ -60,7 +61,22 @@ eng::Vec3 BurgerMaker::GetBurgerSpawnPosition() const {
   return {0.0f, burgerOffset * static_cast<float>(CountBurgersOnTable()), 0.0f};
 }
 
+const char* BurgerMaker::MissingPart() const {
+  if (!imageComponent) return "imageComponent";
+  if (!burgerPrefab) return "burgerPrefab";
+  if (!tableInventory) return "tableInventory";
+  if (!progressBarParent) return "progressBarParent";
+  if (!progressBar) return "progressBar";
+  return nullptr;
+}
+
 void BurgerMaker::OnStart() {
+  const char* missing = MissingPart();
+  ready_ = missing == nullptr;
+  if (!ready_) {
+    eng::Log::Error("BurgerMaker on '{}' has no {}; it makes nothing.", Owner().Path(), missing);
+    return;
+  }
   originalPosition = OwnerTransform().Position();
   StartRoutine(MoveDownAndBackUp());
   spawnedBurgers.clear();
@@ -71,6 +87,7 @@ void BurgerMaker::OnStart() {
 }
 
 void BurgerMaker::OnFrame() {
+  if (!ready_) return;
   ManageBurgerSpawning();
   if (isPlayerInside) OwnerTransform().Rotate({0.0f, 0.0f, rotationSpeed * DeltaTime()});
 }
@@ -81,7 +98,7 @@ bool BurgerMaker::IsStaff(const eng::Collider& other) {
 
 void BurgerMaker::OnEnterVolume(eng::Collider& other) {
   // Stepping onto a full machine does nothing at all, not even later when room appears.
-  if (!IsStaff(other) || IsFull()) return;
+  if (!ready_ || !IsStaff(other) || IsFull()) return;
   AnimateGrill(true);
   isPlayerInside = true;
   if (!spawnRoutine_) spawnRoutine_ = StartRoutine(SpawnBurgers());
@@ -89,12 +106,12 @@ void BurgerMaker::OnEnterVolume(eng::Collider& other) {
 }
 
 void BurgerMaker::OnStayInVolume(eng::Collider& other) {
-  if (IsStaff(other)) ManageBurgerSpawning();
+  if (ready_ && IsStaff(other)) ManageBurgerSpawning();
 }
 
 void BurgerMaker::OnLeaveVolume(eng::Collider& other) {
   // Any tagged exit stops the machine, even while someone else is still inside.
-  if (!IsStaff(other)) return;
+  if (!ready_ || !IsStaff(other)) return;
   AnimateGrill(false);
   isPlayerInside = false;
   if (spawnRoutine_) {
@@ -138,7 +155,7 @@ eng::Routine BurgerMaker::SpawnBurgers() {
 }
 
 void BurgerMaker::SpawnBurger() {
-  if (IsFull()) return;
+  if (!ready_ || IsFull()) return;
   const int slot = FindAvailablePositionIndex();
   if (slot < 0) return;
   eng::GameObject& anchor = *tableInventory;

@@ -71,6 +71,8 @@ public:
 
 private:
   static bool IsStaff(const eng::Collider& other);
+  // The name of a scene part the machine cannot work without, if one is missing.
+  const char* MissingPart() const;
   bool IsFull() const { return CountBurgersOnTable() >= maxBurgers; }
   void ManageBurgerSpawning();
   eng::Routine SpawnBurgers();
@@ -87,6 +89,7 @@ private:
   bool isPlayerInside = false;
   std::vector<eng::Ref<eng::GameObject>> spawnedBurgers;  // bottom first
   eng::RoutineHandle spawnRoutine_;
+  bool ready_ = false;  // first frame done with every part in place
 };
 
 }  // namespace game

@@ -11,6 +11,10 @@ void TableInventory::AddItem(const eng::GameObject* item) {
     eng::Log::Error("Table is full. Cannot add more items.");
     return;
   }
+  if (!itemPrefab) {
+    eng::Log::Error("TableInventory on '{}' has no itemPrefab; nothing is added.", Owner().Path());
+    return;
+  }
   // Straight up in world axes, whatever the base's rotation and scale.
   const eng::Vec3 position =
       OwnerTransform().Position() + eng::Vec3(0.0f, yOffset * static_cast<float>(ItemCount()), 0.0f);

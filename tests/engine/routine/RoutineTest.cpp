@@ -43,6 +43,11 @@ struct Runner : eng::Behaviour {
     co_await other;
     log.push_back(static_cast<int>(GetScene().time.frameCount));
   }
+  Routine WaitsForHeld() {
+    co_await NextFrame{};
+    co_await held;
+    log.push_back(static_cast<int>(GetScene().time.frameCount));
+  }
   Routine StopsOther() {
     co_await NextFrame{};
     StopRoutine(held);
@@ -130,16 +135,13 @@ TEST_F(RoutineTest, StartingOnAnInactiveObjectRunsNothing) {
   EXPECT_TRUE(runner->log.empty());
 }
 
-TEST_F(RoutineTest, AwaitingAnotherRoutineResumesAfterItEnds) {
-  RoutineHandle child = runner->StartRoutine(runner->Steps(1, 2));
-  runner->StartRoutine(runner->Waiter(child));
-  runner->StartRoutine(runner->Waiter(RoutineHandle{}));  // nothing to wait for
+TEST_F(RoutineTest, AwaitingAnotherRoutineResumesInTheFrameItEnds) {
   const int now = static_cast<int>(scene.time.frameCount);
+  runner->StartRoutine(runner->WaitsForHeld());  // looked at before the routine it waits for
+  runner->held = runner->StartRoutine(runner->Steps(1, 2));
+  runner->StartRoutine(runner->Waiter(RoutineHandle{}));  // nothing to wait for
   Frames(4);
-  ASSERT_EQ(runner->log.size(), 5u);
-  EXPECT_EQ(runner->log[1], now) << "an empty handle is no wait";
-  EXPECT_GE(runner->log[4], now + 2);
-  EXPECT_LE(runner->log[4], now + 3);
+  EXPECT_EQ(runner->log, (std::vector<int>{100, now, 101, 102, now + 2}));
 }
 
 }  // namespace

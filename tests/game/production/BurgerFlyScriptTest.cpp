@@ -214,4 +214,13 @@ TEST_F(BurgerFlyScriptTest, ACounterWithoutStockIsReportedAtTheFirstFrame) {
   EXPECT_EQ(OnMachine(), 2);
 }
 
+TEST_F(BurgerFlyScriptTest, AFeederWithoutItsMachineIsReportedAndMovesNothing) {
+  feeder.burgerMaker.Reset();
+  StackItems(2);
+  EXPECT_EQ(log.Count(eng::LogLevel::Error, "BurgerFlyScript on 'Feeder' has no burgerMaker; it moves nothing."), 1);
+  player.StandAt(feederObject);
+  RunFor(scene, 2.0f);
+  EXPECT_EQ(OnMachine(), 2);
+}
+
 }  // namespace

@@ -226,3 +226,36 @@ TEST_F(BurgerMakerTest, CreatingAnItemByHandStopsAtCapacity) {
 }
 
 }  // namespace
+
+namespace {
+
+class MissingPartTest : public ::testing::TestWithParam<const char*> {};
+
+// A scene that leaves out a part the machine needs is reported, and the game goes on.
+TEST_P(MissingPartTest, IsReportedAndTheMachineMakesNothing) {
+  eng::Scene scene;
+  MachineRig grill{scene, "Grill", {0.0f, 0.0f, 0.0f}};
+  Walker player{scene, "Player"};
+  game::BurgerMaker& m = *grill.machine;
+  const std::string part = GetParam();
+  if (part == "imageComponent") m.imageComponent.Reset();
+  if (part == "burgerPrefab") m.burgerPrefab.Reset();
+  if (part == "tableInventory") m.tableInventory.Reset();
+  if (part == "progressBarParent") m.progressBarParent.Reset();
+  if (part == "progressBar") m.progressBar.Reset();
+  eng::LogCapture log;
+  player.StandAt(*grill.object);
+  RunFor(scene, 13.0f);
+  m.CreateNewBurger();
+  m.IncreaseCapacityAndSpawn();
+  EXPECT_EQ(m.CountBurgersOnTable(), 0);
+  EXPECT_EQ(log.Count(eng::LogLevel::Error, "BurgerMaker on 'Grill' has no " + part + "; it makes nothing."), 1);
+  player.WalkAway();
+  RunFor(scene, 0.1f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Parts, MissingPartTest,
+                         ::testing::Values("imageComponent", "burgerPrefab", "tableInventory", "progressBarParent",
+                                           "progressBar"));
+
+}  // namespace

@@ -79,4 +79,11 @@ TEST_F(TableInventoryTest, ThePileRisesStraightUpWhateverTheBaseRotationAndScale
   }
 }
 
+TEST_F(TableInventoryTest, APileWithoutItsTemplateIsReportedAndStaysEmpty) {
+  counter.itemPrefab.Reset();
+  counter.AddItem();
+  EXPECT_EQ(counter.ItemCount(), 0);
+  EXPECT_EQ(log.Count(eng::LogLevel::Error, "TableInventory on 'tablesoda' has no itemPrefab; nothing is added."), 1);
+}
+
 }  // namespace
