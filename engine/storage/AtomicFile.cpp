@@ -55,7 +55,7 @@ bool Fail(std::string* error, std::string text) {
   return false;
 }
 
-std::string Quoted(const std::filesystem::path& path) { return "'" + path.string() + "'"; }
+std::string Quoted(const std::filesystem::path& path) { return fmt::format("'{}'", path.string()); }
 
 }  // namespace
 

@@ -1,6 +1,7 @@
 #include "game/production/BurgerMaker.h"
 
 #include "MachineRig.h"
+#include "engine/core/Log.h"
 
 #include <gtest/gtest.h>
 
@@ -224,10 +225,6 @@ TEST_F(BurgerMakerTest, CreatingAnItemByHandStopsAtCapacity) {
   EXPECT_EQ(machine.CountBurgersOnTable(), 2);
   EXPECT_TRUE(grill.FullShown());
 }
-
-}  // namespace
-
-namespace {
 
 class MissingPartTest : public ::testing::TestWithParam<const char*> {};
 
