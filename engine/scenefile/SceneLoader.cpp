@@ -3,14 +3,22 @@
 #include "engine/nav/NavWorld.h"
 #include "engine/scene/Scene.h"
 #include "engine/storage/AtomicFile.h"
+#include "engine/storage/JsonDocument.h"
 
 #include <set>
+#include <unordered_map>
 
 namespace eng {
 
 namespace {
 
 constexpr int kMaxDepth = 64;  // of nested children and template copies
+// Far more than any level holds. Copies of templates that hold copies multiply quickly:
+// ten templates of ten copies each would make a billion objects.
+constexpr size_t kMaxObjects = 100'000;
+// Names in messages are cut to this length: a damaged file may hold a name of megabytes.
+constexpr size_t kLongestObjectInMessage = 120;
+constexpr size_t kLongestProblemInMessage = 300;
 
 const std::set<std::string, std::less<>> kObjectKeys = {"name",       "tag",      "active", "position", "rotation",
                                                         "scale",      "children", "components", "copyOf", "override"};
@@ -50,17 +58,24 @@ public:
     // Fields last: every path exists by now.
     for (const Pending& p : pending_)
       if (!SetFields(p, error)) return false;
+    // A copy's references into its template name the template's parts: point them at the
+    // copy's own (inner copies first, as they were made first).
+    for (const Copy& c : copies_)
+      if (c.original) RemapCopy(*c.original, *c.copy);
     if (doc.contains("navmesh") && !BuildNavMesh(doc["navmesh"], error)) return false;
     return true;
   }
 
-  GameObject* ResolveObject(std::string_view path) override { return scene_.FindPath(path); }
+  GameObject* ResolveObject(std::string_view path) override {
+    const auto it = objects_.find(std::string(path));
+    return it == objects_.end() ? nullptr : it->second;
+  }
 
   Component* ResolveComponent(std::string_view path, const std::type_info& type, bool (*fits)(Component*),
                               std::string& error) override {
     const size_t hash = path.find('#');
     const std::string_view objectPath = path.substr(0, hash);
-    GameObject* o = scene_.FindPath(objectPath);
+    GameObject* o = ResolveObject(objectPath);
     if (!o) {
       error = fmt::format("no object at path '{}'", objectPath);
       return nullptr;
@@ -85,8 +100,22 @@ public:
 
 private:
   bool Fail(std::string& error, const std::string& object, const std::string& what) {
-    error = object.empty() ? fmt::format("{}: {}", source_, what) : fmt::format("{}: object '{}': {}", source_, object, what);
+    const std::string problem = JsonDocument::Excerpt(what, kLongestProblemInMessage);
+    error = object.empty() ? fmt::format("{}: {}", source_, problem)
+                           : fmt::format("{}: object '{}': {}", source_, JsonDocument::Excerpt(object, kLongestObjectInMessage),
+                                         problem);
     return false;
+  }
+
+  // A new object at `path`; null (with `error` set) when the level makes too many.
+  GameObject* NewObject(const std::string& name, GameObject* parent, const std::string& path, std::string& error) {
+    if (objects_.size() >= kMaxObjects) {
+      Fail(error, path, fmt::format("the level makes more than {} objects (copies of templates included)", kMaxObjects));
+      return nullptr;
+    }
+    GameObject& o = scene_.CreateObject(name, parent);
+    objects_.emplace(path, &o);
+    return &o;
   }
 
   std::string PathOf(GameObject* parent, const std::string& name) const {
@@ -133,7 +162,8 @@ private:
     if (name.empty() || name.find('/') != std::string::npos || name.find('#') != std::string::npos)
       return Fail(error, PathOf(parent, "?"), "every object needs a name without '/' or '#'");
     const std::string path = PathOf(parent, name);
-    if (parent ? parent->transform.Find(name) : scene_.FindPath(name))
+    // Besides the level's own objects, the templates' holder is a root of the scene.
+    if (objects_.count(path) || (!parent && name == "Templates" && scene_.FindPath(name)))
       return Fail(error, path, "another object has the same path");
 
     if (d.contains("copyOf")) {
@@ -142,17 +172,21 @@ private:
       if (it == templates_.end()) return Fail(error, path, fmt::format("no template named '{}'", d["copyOf"].get<std::string>()));
       if (d.contains("children") || d.contains("components"))
         return Fail(error, path, "a copy takes its children and components from its template");
-      GameObject& o = scene_.CreateObject(name, parent);
+      GameObject* created = NewObject(name, parent, path, error);
+      if (!created) return false;
+      GameObject& o = *created;
       // The copy's own description: the template's, then this object's transform.
       if (!ReadTransform(*it->second, o, path, error) || !ReadTransform(d, o, path, error)) return false;
       if (!BuildContents(*it->second, o, path, depth, error)) return false;
       if (d.contains("override") && !ApplyOverrides(d["override"], o, path)) return Fail(error, path, overrideError_);
+      copies_.push_back({ResolveObject("Templates/" + it->first), &o});
       return true;
     }
     if (d.contains("override")) return Fail(error, path, "override is only for copies of templates");
-    GameObject& o = scene_.CreateObject(name, parent);
-    if (!ReadTransform(d, o, path, error)) return false;
-    return BuildContents(d, o, path, depth, error);
+    GameObject* o = NewObject(name, parent, path, error);
+    if (!o) return false;
+    if (!ReadTransform(d, *o, path, error)) return false;
+    return BuildContents(d, *o, path, depth, error);
   }
 
   bool BuildContents(const Json& d, GameObject& o, const std::string& path, int depth, std::string& error) {
@@ -212,6 +246,27 @@ private:
     return true;
   }
 
+  // Both trees come from the same description, so their parts match one for one.
+  static void Pair(const GameObject& original, GameObject& copy,
+                   std::vector<std::pair<const GameObject*, GameObject*>>& map) {
+    map.emplace_back(&original, &copy);
+    const auto& from = original.transform.Children();
+    const auto& to = copy.transform.Children();
+    for (size_t i = 0; i < from.size() && i < to.size(); ++i) Pair(*from[i], *to[i], map);
+  }
+
+  static void RemapTree(GameObject& object, const RefRemap& remap) {
+    for (const auto& c : object.Components())
+      if (c->Type()) c->Type()->RemapRefs(*c, remap);
+    for (GameObject* child : object.transform.Children()) RemapTree(*child, remap);
+  }
+
+  static void RemapCopy(const GameObject& original, GameObject& copy) {
+    std::vector<std::pair<const GameObject*, GameObject*>> map;
+    Pair(original, copy, map);
+    RemapTree(copy, RefRemap(map));
+  }
+
   bool BuildNavMesh(const Json& d, std::string& error) {
     NavBuildSettings settings;
     if (!d.is_object()) return Fail(error, "", "navmesh must be an object");
@@ -234,7 +289,14 @@ private:
   std::string source_;
   std::map<std::string, const Json*, std::less<>> templates_;
   std::vector<Pending> pending_;
+  struct Copy {
+    const GameObject* original;  // the template
+    GameObject* copy;
+  };
+  std::vector<Copy> copies_;
   std::string overrideError_;
+  // Every object the level has made, by path ("Kitchen/Grill", "Templates/Burger").
+  std::unordered_map<std::string, GameObject*> objects_;
 };
 
 }  // namespace
@@ -247,14 +309,14 @@ bool SceneLoader::LoadJson(Scene& scene, const Json& document, const std::string
 }
 
 bool SceneLoader::LoadText(Scene& scene, std::string_view text, const std::string& source, std::string& error) {
-  Json document;
-  try {
-    document = Json::parse(text);
-  } catch (const Json::exception& e) {
-    error = fmt::format("{}: not valid JSON: {}", source, e.what());
+  // A key written twice in a level is a mistake: the second would silently win.
+  std::string reason;
+  const std::optional<Json> document = JsonDocument::Parse(text, reason, JsonDocument::DuplicateKeys::Refused);
+  if (!document) {
+    error = fmt::format("{}: {}", source, reason);
     return false;
   }
-  return LoadJson(scene, document, source, error);
+  return LoadJson(scene, *document, source, error);
 }
 
 bool SceneLoader::LoadFile(Scene& scene, const std::filesystem::path& path, std::string& error) {

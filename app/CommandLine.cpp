@@ -1,0 +1,164 @@
+#include "app/CommandLine.h"
+
+#include <fmt/format.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <set>
+
+namespace app {
+namespace {
+
+bool ParseNumber(const std::string& text, double& out) {
+  if (text.empty()) return false;
+  char* end = nullptr;
+  errno = 0;
+  const double v = std::strtod(text.c_str(), &end);
+  if (errno != 0 || end != text.c_str() + text.size() || !std::isfinite(v)) return false;
+  out = v;
+  return true;
+}
+
+bool ParseUnsigned(const std::string& text, uint64_t& out) {
+  if (text.empty() || text[0] < '0' || text[0] > '9') return false;  // strtoull accepts "-1" and " 1"
+  char* end = nullptr;
+  errno = 0;
+  const unsigned long long v = std::strtoull(text.c_str(), &end, 10);
+  if (errno != 0 || end != text.c_str() + text.size()) return false;
+  out = v;
+  return true;
+}
+
+}  // namespace
+
+bool CommandLine::Parse(const std::vector<std::string>& args, CommandLine& out, std::string& error) {
+  CommandLine c;
+  std::set<std::string> given;
+  for (size_t i = 0; i < args.size(); ++i) {
+    std::string flag = args[i];
+    std::optional<std::string> inlineValue;
+    if (flag.rfind("--", 0) == 0) {
+      const size_t eq = flag.find('=');
+      if (eq != std::string::npos) {
+        inlineValue = flag.substr(eq + 1);
+        flag.resize(eq);
+      }
+    } else if (flag != "-h") {
+      error = flag.rfind('-', 0) == 0 ? fmt::format("unknown flag '{}' (--help lists the flags)", flag)
+                                      : fmt::format("unexpected argument '{}' (flags start with --)", flag);
+      return false;
+    }
+    // The flag's value: "--flag=value" or the next argument.
+    auto value = [&](std::string& v) {
+      if (inlineValue) {
+        v = *inlineValue;
+      } else if (i + 1 < args.size()) {
+        v = args[++i];
+      } else {
+        error = fmt::format("{} needs a value", flag);
+        return false;
+      }
+      if (v.empty()) {
+        error = fmt::format("{} needs a value", flag);
+        return false;
+      }
+      return true;
+    };
+    auto noValue = [&] {
+      if (!inlineValue) return true;
+      error = fmt::format("{} takes no value", flag);
+      return false;
+    };
+    std::string v;
+    if (flag == "--help" || flag == "-h") {
+      if (!noValue()) return false;
+      c.help = true;
+    } else if (flag == "--headless") {
+      if (!noValue()) return false;
+      c.headless = true;
+    } else if (flag == "--autoplay") {
+      if (!noValue()) return false;
+      c.autoplay = true;
+    } else if (flag == "--fresh") {
+      if (!noValue()) return false;
+      c.fresh = true;
+    } else if (flag == "--seconds") {
+      double s = 0.0;
+      if (!value(v)) return false;
+      if (!ParseNumber(v, s) || s <= 0.0) {
+        error = fmt::format("--seconds wants a number of game seconds above 0, not '{}'", v);
+        return false;
+      }
+      c.seconds = s;
+    } else if (flag == "--speed") {
+      if (!value(v)) return false;
+      if (!ParseNumber(v, c.speed) || c.speed < 0.0) {
+        error = fmt::format("--speed wants 0 (as fast as possible) or a positive factor of real time, not '{}'", v);
+        return false;
+      }
+    } else if (flag == "--seed") {
+      uint64_t s = 0;
+      if (!value(v)) return false;
+      if (!ParseUnsigned(v, s)) {
+        error = fmt::format("--seed wants a whole number from 0 to 18446744073709551615, not '{}'", v);
+        return false;
+      }
+      c.seed = s;
+    } else if (flag == "--frames") {
+      uint64_t n = 0;
+      if (!value(v)) return false;
+      if (!ParseUnsigned(v, n) || n < 1 || n > 1000000) {
+        error = fmt::format("--frames wants a whole number from 1 to 1000000, not '{}'", v);
+        return false;
+      }
+      c.frames = static_cast<int>(n);
+    } else if (flag == "--data-dir") {
+      if (!value(c.dataDir)) return false;
+    } else if (flag == "--summary-json") {
+      if (!value(c.summaryJson)) return false;
+    } else if (flag == "--scene") {
+      if (!value(c.scene)) return false;
+    } else if (flag == "--screenshot") {
+      if (!value(c.screenshot)) return false;
+    } else {
+      error = fmt::format("unknown flag '{}' (--help lists the flags)", flag);
+      return false;
+    }
+    given.insert(flag);
+  }
+
+  if (c.headless && given.count("--screenshot")) {
+    error = "--screenshot needs the window: leave out --headless";
+    return false;
+  }
+  if (given.count("--frames") && !given.count("--screenshot")) {
+    error = "--frames goes with --screenshot";
+    return false;
+  }
+  if (!c.headless)
+    for (const char* flag : {"--autoplay", "--seconds", "--speed", "--summary-json"})
+      if (given.count(flag)) {
+        error = fmt::format("{} goes with --headless", flag);
+        return false;
+      }
+  out = c;
+  return true;
+}
+
+std::string CommandLine::Usage() {
+  return "usage: restaurant [flags]\n"
+         "  --headless            no window, no audio device\n"
+         "  --autoplay            the bot plays (it steers the joystick)\n"
+         "  --seconds N           stop after N game seconds\n"
+         "  --speed X             headless pace: 1 = real time, 0 = as fast as the machine goes (default 1)\n"
+         "  --seed N              seeds the game's random numbers (headless frames are a fixed 1/60 s)\n"
+         "  --data-dir DIR        where the save file and preferences live (default: the app's data folder)\n"
+         "  --fresh               start a new game: the folder's save is replaced\n"
+         "  --summary-json FILE   headless: write the run's summary as JSON\n"
+         "  --scene FILE          play another level file (default scenes/restaurant.json)\n"
+         "  --screenshot FILE     window: render --frames N frames (default 60) and save a PNG\n"
+         "  --help                this text\n";
+}
+
+}  // namespace app

@@ -1,0 +1,78 @@
+#include "app/HeadlessRunner.h"
+
+#include "app/AutoplayBot.h"
+
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+
+#include <chrono>
+#include <cmath>
+#include <limits>
+#include <thread>
+
+namespace app {
+
+RunSummary HeadlessRunner::Run(GameSession& session, const HeadlessOptions& options) {
+  eng::Scene& scene = session.Scene();
+  GameTally tally(scene);
+  std::optional<AutoplayBot> bot;
+  if (options.autoplay) bot.emplace(scene);
+
+  const uint64_t frames = options.seconds ? static_cast<uint64_t>(std::llround(*options.seconds * 60.0))
+                                          : std::numeric_limits<uint64_t>::max();
+  const auto wallStart = std::chrono::steady_clock::now();
+  for (uint64_t frame = 1; frame <= frames; ++frame) {
+    if (options.stop && options.stop->load()) break;
+    if (bot) bot->Update();
+    session.Ads().Update(kFrameSeconds);
+    scene.Step(kFrameSeconds);
+    tally.Observe();
+    if (options.afterFrame) options.afterFrame(frame);
+    if (options.progress && frame % kProgressFrames == 0)
+      *options.progress << ProgressLine(static_cast<double>(frame) / 60.0, tally.Summary()) << std::endl;
+    if (options.speed > 0.0) {
+      const auto due = wallStart + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                       std::chrono::duration<double>(frame * double{kFrameSeconds} / options.speed));
+      std::this_thread::sleep_until(due);
+    }
+  }
+  scene.Quit();
+  return tally.Summary();
+}
+
+std::string HeadlessRunner::Clock(double seconds) {
+  const auto whole = static_cast<long long>(std::floor(seconds));
+  return fmt::format("{}:{:02}", whole / 60, whole % 60);
+}
+
+std::string HeadlessRunner::ProgressLine(double gameSeconds, const RunSummary& s) {
+  return fmt::format("[{:>6}] wallet {:>6} | served {:>4} | purchases {:>2}", Clock(gameSeconds), s.wallet, s.served,
+                     s.purchases.size());
+}
+
+std::string HeadlessRunner::SummaryJson(const RunSummary& s) {
+  nlohmann::ordered_json j;
+  j["seconds"] = s.seconds;
+  j["frames"] = s.frames;
+  j["wallet"] = s.wallet;
+  j["earned"] = s.earned;
+  j["served"] = s.served;
+  j["items"] = {{"Burger", s.burgers}, {"Soda", s.sodas}, {"French Fries", s.fries}};
+  nlohmann::ordered_json purchases = nlohmann::ordered_json::array();
+  for (const PurchaseRecord& p : s.purchases) purchases.push_back({{"name", p.name}, {"at", p.at}});
+  j["purchases"] = purchases;
+  return j.dump(2) + "\n";
+}
+
+std::string HeadlessRunner::SummaryText(const RunSummary& s) {
+  std::string text = fmt::format(
+      "Played {} of game time ({} frames).\n"
+      "Wallet {}, earned {}, customers served {} (Burger {}, Soda {}, French Fries {}), chairs cleaned {}.\n",
+      Clock(s.seconds), s.frames, s.wallet, s.earned, s.served, s.burgers, s.sodas, s.fries, s.chairsCleaned);
+  if (s.purchases.empty()) return text + "No purchases.\n";
+  text += fmt::format("Purchases ({}):\n", s.purchases.size());
+  for (const PurchaseRecord& p : s.purchases) text += fmt::format("  {:>6}  {}\n", Clock(p.at), p.name);
+  return text;
+}
+
+}  // namespace app

@@ -1,0 +1,44 @@
+#pragma once
+// Plays a session with no window and no audio device: fixed frames of 1/60 s, paced
+// against the wall clock by `speed` (1 = real time, 0 = as fast as the machine goes),
+// optionally with the bot at the joystick. Prints a progress line every 30 game seconds
+// and hands back the run's summary; the app quits the scene at the end (which saves).
+#include "app/GameSession.h"
+#include "app/GameTally.h"
+
+#include <atomic>
+#include <functional>
+#include <optional>
+#include <ostream>
+#include <string>
+
+namespace app {
+
+struct HeadlessOptions {
+  std::optional<double> seconds;  // unset: until `stop` is set
+  double speed = 0.0;
+  bool autoplay = false;
+  std::ostream* progress = nullptr;  // where progress lines go; none when null
+  const std::atomic<bool>* stop = nullptr;
+  // Called after every frame with the number of frames played so far (for measurements).
+  std::function<void(uint64_t frame)> afterFrame;
+};
+
+class HeadlessRunner {
+public:
+  static constexpr float kFrameSeconds = 1.0f / 60.0f;
+  static constexpr uint64_t kProgressFrames = 30 * 60;
+
+  static RunSummary Run(GameSession& session, const HeadlessOptions& options);
+
+  // {"seconds", "frames", "wallet", "earned", "served", "items": {"Burger", "Soda",
+  // "French Fries"}, "purchases": [{"name", "at"}]}
+  static std::string SummaryJson(const RunSummary& summary);
+  // The same for people, several lines.
+  static std::string SummaryText(const RunSummary& summary);
+  static std::string ProgressLine(double gameSeconds, const RunSummary& summary);
+  // "m:ss" of game seconds.
+  static std::string Clock(double seconds);
+};
+
+}  // namespace app

@@ -1,0 +1,37 @@
+#pragma once
+// Runs a loaded scene in a window: events to the joystick, the buttons and the touch
+// list, one Scene::Step per frame, the picture, the sound. Losing focus or being
+// minimised pauses the game (Scene::Pause(true)) until it is back; closing the window
+// ends it with Scene::Quit().
+//
+// With `screenshot` set the window stays hidden: the scene steps `frames` times by
+// 1/60 s, each frame drawn off screen at width x height pixels, and the last picture is
+// written to that PNG file. No sound device is opened then.
+//
+// The ad service installed on the scene gets its Update once per frame before the step;
+// a TestAdService (made with endsByItself = false) is drawn and clicked here.
+#include <string>
+
+namespace eng {
+class Scene;
+}
+
+namespace app {
+
+struct WindowOptions {
+  std::string title = "Restaurant";
+  int width = 1280;   // window size in screen points (a phone held upright: 405 x 720)
+  int height = 720;
+  bool sound = true;  // open a sound device
+  float speed = 1.0f; // game seconds per real second
+  int multisample = 4;
+  bool vsync = true;
+  std::string fontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+  std::string screenshot;  // PNG to write instead of running interactively
+  int frames = 1;          // steps before the screenshot (0: the scene as it stands)
+};
+
+// 0 when the window ran (or the screenshot was written), 1 after a failure, which is logged.
+int RunWindow(eng::Scene& scene, const WindowOptions& options);
+
+}  // namespace app

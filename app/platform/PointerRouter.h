@@ -1,0 +1,47 @@
+#pragma once
+// Where a finger (or the mouse) goes. A press lands, in this order, on the test ad's
+// overlay while it is on screen, on a button of the screen-space interface, or else on
+// the floating joystick (one finger steers at a time). A button is clicked when the
+// finger lifts over the same button. Every touch outside the ad overlay also reaches the
+// scene's touch list, so game code sees taps. Positions are screen pixels, origin top left;
+// the joystick gets them in the interface's reference pixels (render/UiLayout.h), so its
+// radius means the same reach on every screen.
+#include "engine/core/MathUtil.h"
+#include "engine/scene/Ref.h"
+
+#include <vector>
+
+namespace eng {
+class Button;
+class Scene;
+}  // namespace eng
+
+namespace app {
+
+class PointerRouter {
+public:
+  void Down(eng::Scene& scene, int id, eng::Vec2 point, eng::Vec2 screenSize);
+  void Move(eng::Scene& scene, int id, eng::Vec2 point, eng::Vec2 screenSize);
+  void Up(eng::Scene& scene, int id, eng::Vec2 point, eng::Vec2 screenSize);
+  // Lets every pointer go without clicking anything (the window lost focus).
+  void Cancel(eng::Scene& scene);
+
+  // The button under a held finger, for drawing it pressed; null if none.
+  const eng::Button* Pressed() const;
+  bool IsHeld(int id) const;
+
+private:
+  enum class Target { None, Joystick, Button, AdSkip, AdClose, AdClick, Banner };
+  struct Pointer {
+    int id = 0;
+    Target target = Target::None;
+    eng::Ref<eng::Button> button;
+    bool touchesScene = true;
+  };
+  Pointer* Find(int id);
+  Target AdTarget(const eng::Scene& scene, eng::Vec2 point, eng::Vec2 screenSize) const;
+
+  std::vector<Pointer> pointers_;
+};
+
+}  // namespace app

@@ -1,0 +1,32 @@
+#pragma once
+// Reading the game's own JSON files (save game, preferences, levels) with reasons a person
+// can read: a damaged file may hold a token of many megabytes, and no message quotes it
+// whole.
+#include <nlohmann/json.hpp>
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace eng {
+
+class JsonDocument {
+public:
+  enum class DuplicateKeys {
+    LastWins,  // as most JSON readers do
+    Refused,   // for files people write by hand, where a second key hides the first
+  };
+
+  // The document in `text`. On failure nullopt, with `reason` saying where and why, at
+  // most a few hundred bytes: "not valid JSON (parse error at line 3, column 14: ...)",
+  // or "the key 'x' appears twice in one object".
+  static std::optional<nlohmann::json> Parse(std::string_view text, std::string& reason,
+                                             DuplicateKeys duplicates = DuplicateKeys::LastWins);
+
+  // `text` if it has at most `maxBytes` bytes; otherwise its beginning and its end with
+  // " ... " between them, cut between whole UTF-8 characters.
+  static std::string Excerpt(std::string_view text, std::size_t maxBytes);
+};
+
+}  // namespace eng

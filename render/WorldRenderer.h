@@ -1,0 +1,67 @@
+#pragma once
+// Draws the 3D part of the scene: every active object whose eng::Renderer is shown, by
+// its model name (ModelLibrary.h), lit by a sun and the sky, with one instanced draw per
+// shape. Figures are posed from their animators; their blob shadows are handed back for
+// the interface pass to draw.
+#include "render/GlApi.h"
+#include "render/GlProgram.h"
+#include "render/ModelLibrary.h"
+
+#include <map>
+#include <vector>
+
+namespace eng {
+class Camera;
+class GameObject;
+class Renderer;
+class Scene;
+}  // namespace eng
+
+namespace render {
+
+struct BlobShadow {
+  Vec3 position;
+  float radius;
+};
+
+class WorldRenderer {
+public:
+  WorldRenderer() = default;
+  WorldRenderer(const WorldRenderer&) = delete;
+  WorldRenderer& operator=(const WorldRenderer&) = delete;
+  ~WorldRenderer();
+
+  bool Init(const GlApi& gl, GlDialect dialect, std::string& error);
+  void Draw(const eng::Scene& scene, const eng::Camera& camera, float aspect, std::vector<BlobShadow>& shadows);
+  // Instances drawn by the last Draw.
+  size_t InstanceCount() const { return instanceCount_; }
+
+private:
+  struct Instance {
+    Mat4 model;
+    Vec4 color;
+  };
+  struct Bucket {
+    MeshRange mesh;
+    bool mirrored = false;
+    std::vector<Instance> items;
+  };
+
+  void Gather(const eng::GameObject& object, const Mat4& parent, float seconds, std::vector<BlobShadow>& shadows);
+  void Emit(MeshRange mesh, const Mat4& model, Vec4 color);
+  void EmitFigure(const eng::GameObject& object, const eng::Renderer& renderer, const Mat4& world, float seconds,
+                  std::vector<BlobShadow>& shadows);
+  void DrawBuckets(bool transparent);
+
+  const GlApi* gl_ = nullptr;
+  ModelLibrary models_;
+  GlProgram program_;
+  GLint viewProjLoc_ = -1, cameraLoc_ = -1, sunLoc_ = -1;
+  GLuint vao_ = 0, meshVbo_ = 0, instanceVbo_ = 0;
+  // Keyed by mesh start, mirroring and transparency, so the draw order never changes.
+  std::map<int, Bucket> buckets_;
+  std::vector<Instance> upload_;
+  size_t instanceCount_ = 0;
+};
+
+}  // namespace render

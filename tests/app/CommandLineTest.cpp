@@ -1,0 +1,100 @@
+#include "app/CommandLine.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using Args = std::vector<std::string>;
+
+app::CommandLine Parsed(const Args& args) {
+  app::CommandLine c;
+  std::string error;
+  EXPECT_TRUE(app::CommandLine::Parse(args, c, error)) << error;
+  return c;
+}
+
+TEST(CommandLine, NoFlagsOpenTheWindowOnTheBuiltInLevel) {
+  const app::CommandLine c = Parsed({});
+  EXPECT_FALSE(c.headless);
+  EXPECT_FALSE(c.autoplay);
+  EXPECT_FALSE(c.seconds.has_value());
+  EXPECT_FALSE(c.seed.has_value());
+  EXPECT_EQ(c.speed, 1.0);
+  EXPECT_TRUE(c.dataDir.empty());
+  EXPECT_TRUE(c.scene.empty());
+  EXPECT_EQ(c.frames, 60);
+}
+
+TEST(CommandLine, ReadsEveryHeadlessFlag) {
+  const app::CommandLine c =
+      Parsed({"--headless", "--autoplay", "--seconds", "600", "--speed", "0", "--seed", "42", "--data-dir",
+              "/tmp/saves", "--fresh", "--summary-json", "out.json", "--scene", "level.json"});
+  EXPECT_TRUE(c.headless);
+  EXPECT_TRUE(c.autoplay);
+  EXPECT_EQ(c.seconds, 600.0);
+  EXPECT_EQ(c.speed, 0.0);
+  EXPECT_EQ(c.seed, 42u);
+  EXPECT_EQ(c.dataDir, "/tmp/saves");
+  EXPECT_TRUE(c.fresh);
+  EXPECT_EQ(c.summaryJson, "out.json");
+  EXPECT_EQ(c.scene, "level.json");
+}
+
+TEST(CommandLine, ReadsTheWindowsScreenshotAndValuesAfterAnEqualsSign) {
+  const app::CommandLine c = Parsed({"--screenshot=shot.png", "--frames=5", "--seed=18446744073709551615"});
+  EXPECT_EQ(c.screenshot, "shot.png");
+  EXPECT_EQ(c.frames, 5);
+  EXPECT_EQ(c.seed, 18446744073709551615u);
+  EXPECT_EQ(Parsed({"--headless", "--seconds", "0.5", "--speed", "2.5"}).seconds, 0.5);
+  EXPECT_TRUE(Parsed({"-h"}).help);
+  EXPECT_TRUE(Parsed({"--help"}).help);
+}
+
+TEST(CommandLine, MistakesAreNamedClearly) {
+  const struct {
+    Args args;
+    const char* error;
+  } cases[] = {
+      {{"--speeed", "2"}, "unknown flag '--speeed' (--help lists the flags)"},
+      {{"-x"}, "unknown flag '-x' (--help lists the flags)"},
+      {{"600"}, "unexpected argument '600' (flags start with --)"},
+      {{"--headless", "--seconds"}, "--seconds needs a value"},
+      {{"--headless", "--seconds="}, "--seconds needs a value"},
+      {{"--headless", "--seconds", "ten"}, "--seconds wants a number of game seconds above 0, not 'ten'"},
+      {{"--headless", "--seconds", "0"}, "--seconds wants a number of game seconds above 0, not '0'"},
+      {{"--headless", "--seconds", "inf"}, "--seconds wants a number of game seconds above 0, not 'inf'"},
+      {{"--headless", "--speed", "-1"},
+       "--speed wants 0 (as fast as possible) or a positive factor of real time, not '-1'"},
+      {{"--seed", "-3"}, "--seed wants a whole number from 0 to 18446744073709551615, not '-3'"},
+      {{"--seed", "1.5"}, "--seed wants a whole number from 0 to 18446744073709551615, not '1.5'"},
+      {{"--seed", "18446744073709551616"},
+       "--seed wants a whole number from 0 to 18446744073709551615, not '18446744073709551616'"},
+      {{"--screenshot", "a.png", "--frames", "0"}, "--frames wants a whole number from 1 to 1000000, not '0'"},
+      {{"--frames", "10"}, "--frames goes with --screenshot"},
+      {{"--headless", "--screenshot", "a.png"}, "--screenshot needs the window: leave out --headless"},
+      {{"--autoplay"}, "--autoplay goes with --headless"},
+      {{"--seconds", "5"}, "--seconds goes with --headless"},
+      {{"--speed", "0"}, "--speed goes with --headless"},
+      {{"--summary-json", "s.json"}, "--summary-json goes with --headless"},
+      {{"--headless=yes"}, "--headless takes no value"},
+      {{"--data-dir"}, "--data-dir needs a value"},
+  };
+  for (const auto& c : cases) {
+    app::CommandLine out;
+    std::string error;
+    EXPECT_FALSE(app::CommandLine::Parse(c.args, out, error)) << c.error;
+    EXPECT_EQ(error, c.error);
+  }
+}
+
+TEST(CommandLine, UsageNamesEveryFlag) {
+  const std::string usage = app::CommandLine::Usage();
+  for (const char* flag : {"--headless", "--autoplay", "--seconds", "--speed", "--seed", "--data-dir", "--fresh",
+                           "--summary-json", "--scene", "--screenshot", "--frames", "--help"})
+    EXPECT_NE(usage.find(flag), std::string::npos) << flag;
+}
+
+}  // namespace

@@ -1,0 +1,167 @@
+#include "app/platform/PointerRouter.h"
+
+#include "render/AdOverlay.h"
+
+#include "engine/ads/TestAdService.h"
+#include "engine/input/Input.h"
+#include "engine/input/Joystick.h"
+#include "engine/scene/Scene.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Rect.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+using eng::Vec2;
+
+const Vec2 kScreen{1280, 720};
+
+// A screen with one 100 x 100 button at the top left and a joystick.
+class PointerRouterTest : public testing::Test {
+protected:
+  void SetUp() override {
+    auto& hud = scene.CreateObject("Hud");
+    hud.AddComponent<eng::Canvas>();
+    auto& b = scene.CreateObject("Button", &hud);
+    auto& r = b.AddComponent<eng::Rect>();
+    r.anchor = r.pivot = {0, 0};
+    r.size = {100, 100};
+    button = &b.AddComponent<eng::Button>();
+    button->AddListener([this] { ++clicks; });
+    stick = &scene.CreateObject("Stick").AddComponent<eng::Joystick>();
+  }
+  void ShowAd() {
+    eng::TestAdSettings settings;
+    settings.endsByItself = false;
+    ads = std::make_shared<eng::TestAdService>(settings);
+    scene.SetAdService(ads);
+    ads->Initialize("game", true, nullptr);
+    ads->Update(1.0f);
+    ads->Load("Rewarded", nullptr);
+    ads->Update(2.0f);
+    ads->Show("Rewarded", &listener);
+    ads->Update(0.0f);
+  }
+
+  struct Listener : eng::AdShowListener {
+    void OnAdShowFailed(const std::string&, eng::AdError, const std::string&) override {}
+    void OnAdShowStarted(const std::string&) override {}
+    void OnAdClicked(const std::string&) override { ++clicked; }
+    void OnAdShowComplete(const std::string&, eng::AdCompletion state) override { ended.push_back(state); }
+    int clicked = 0;
+    std::vector<eng::AdCompletion> ended;
+  };
+
+  eng::Scene scene;
+  app::PointerRouter router;
+  eng::Button* button = nullptr;
+  eng::Joystick* stick = nullptr;
+  int clicks = 0;
+  std::shared_ptr<eng::TestAdService> ads;
+  Listener listener;
+};
+
+TEST_F(PointerRouterTest, ATapOnAButtonClicksItOnceWhenLiftedOverIt) {
+  router.Down(scene, 1, {50, 50}, kScreen);
+  EXPECT_EQ(router.Pressed(), button);
+  EXPECT_FALSE(stick->IsHeld());
+  EXPECT_EQ(clicks, 0);
+  router.Up(scene, 1, {60, 40}, kScreen);
+  EXPECT_EQ(clicks, 1);
+  EXPECT_EQ(router.Pressed(), nullptr);
+
+  router.Down(scene, 1, {50, 50}, kScreen);
+  router.Up(scene, 1, {400, 400}, kScreen);  // slid off: no click
+  EXPECT_EQ(clicks, 1);
+
+  button->interactable = false;  // still in the way of the joystick, but does nothing
+  router.Down(scene, 1, {50, 50}, kScreen);
+  EXPECT_FALSE(stick->IsHeld());
+  router.Up(scene, 1, {50, 50}, kScreen);
+  EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(PointerRouterTest, OneFingerSteersTheJoystickAndEveryTouchReachesTheScene) {
+  router.Down(scene, 1, {600, 400}, kScreen);
+  ASSERT_TRUE(stick->IsHeld());
+  EXPECT_EQ(stick->BasePosition(), Vec2(600, 400));
+  router.Move(scene, 1, {600 + stick->radius, 400}, kScreen);
+  EXPECT_FLOAT_EQ(stick->Horizontal(), 1.0f);
+
+  router.Down(scene, 2, {900, 300}, kScreen);  // a second finger does not take over
+  router.Move(scene, 2, {900, 100}, kScreen);
+  EXPECT_EQ(stick->BasePosition(), Vec2(600, 400));
+  EXPECT_FLOAT_EQ(stick->Horizontal(), 1.0f);
+  EXPECT_EQ(scene.GetInput().TouchCount(), 2);
+
+  router.Up(scene, 1, {700, 400}, kScreen);
+  EXPECT_FALSE(stick->IsHeld());
+  EXPECT_FLOAT_EQ(stick->Horizontal(), 0.0f);
+  router.Down(scene, 3, {40, 40}, kScreen);  // taps on buttons are touches too
+  EXPECT_EQ(scene.GetInput().TouchCount(), 3);
+}
+
+TEST_F(PointerRouterTest, TheJoystickReachesAsFarOnADenseScreen) {
+  const Vec2 phone(1080, 2400);  // 1.5 screen pixels per reference pixel
+  router.Down(scene, 1, {540, 1800}, phone);
+  router.Move(scene, 1, {540, 1800 - 0.5f * 1.5f * stick->radius}, phone);
+  EXPECT_NEAR(stick->Vertical(), 0.5f, 1e-5f);
+  EXPECT_EQ(scene.GetInput().GetTouch(0).position, Vec2(540, 1800 - 0.75f * stick->radius));  // touches stay in pixels
+}
+
+TEST_F(PointerRouterTest, CancelLetsGoWithoutClicking) {
+  router.Down(scene, 1, {600, 400}, kScreen);
+  router.Down(scene, 2, {50, 50}, kScreen);
+  router.Cancel(scene);
+  EXPECT_FALSE(stick->IsHeld());
+  EXPECT_EQ(router.Pressed(), nullptr);
+  router.Up(scene, 2, {50, 50}, kScreen);
+  EXPECT_EQ(clicks, 0);
+}
+
+TEST_F(PointerRouterTest, TheTestAdTakesEveryTapWhileItIsOnScreen) {
+  ShowAd();
+  ASSERT_TRUE(ads->IsShowing());
+  router.Down(scene, 1, {50, 50}, kScreen);  // the game's button lies under the ad
+  router.Up(scene, 1, {50, 50}, kScreen);
+  router.Down(scene, 2, {640, 600}, kScreen);
+  EXPECT_FALSE(stick->IsHeld());
+  EXPECT_EQ(scene.GetInput().TouchCount(), 0);
+  router.Up(scene, 2, {640, 600}, kScreen);
+  EXPECT_EQ(clicks, 0);
+
+  // Close only counts once the ad has run its length; Skip works at once.
+  const render::AdOverlay overlay = render::AdOverlay::For(scene, kScreen);
+  const Vec2 close = (overlay.close.Min() + overlay.close.Max()) * 0.5f;
+  const Vec2 skip = (overlay.skip.Min() + overlay.skip.Max()) * 0.5f;
+  router.Down(scene, 1, close, kScreen);
+  router.Up(scene, 1, close, kScreen);
+  ads->Update(0.0f);
+  EXPECT_TRUE(ads->IsShowing());
+  ads->Update(ads->Settings().showSeconds);
+  router.Down(scene, 1, close, kScreen);
+  router.Up(scene, 1, close, kScreen);
+  ads->Update(0.0f);
+  EXPECT_FALSE(ads->IsShowing());
+  ASSERT_EQ(listener.ended.size(), 1u);
+  EXPECT_EQ(listener.ended[0], eng::AdCompletion::Completed);
+
+  ads->Load("Rewarded", nullptr);
+  ads->Update(2.0f);
+  ads->Show("Rewarded", &listener);
+  router.Down(scene, 1, skip, kScreen);
+  router.Up(scene, 1, skip, kScreen);
+  ads->Update(0.0f);
+  ASSERT_EQ(listener.ended.size(), 2u);
+  EXPECT_EQ(listener.ended[1], eng::AdCompletion::Skipped);
+
+  router.Down(scene, 1, {50, 50}, kScreen);  // the ad is gone: the game's button works again
+  router.Up(scene, 1, {50, 50}, kScreen);
+  EXPECT_EQ(clicks, 1);
+}
+
+}  // namespace

@@ -1,0 +1,216 @@
+// The whole restaurant, played headless by the bot from the level file: the customer's
+// road and the money's road end to end, the save file they leave, the next launch that
+// starts from it, and runs that repeat exactly.
+#include "app/GameSession.h"
+#include "app/HeadlessRunner.h"
+#include "engine/core/Log.h"
+#include "engine/scene/Scene.h"
+#include "engine/storage/TempFolder.h"
+#include "game/money/MoneyManager.h"
+#include "game/production/BurgerMaker.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Json = nlohmann::json;
+
+// Counts what the game logs at warning level and above while a run plays.
+class ProblemLog {
+public:
+  ProblemLog() : level_(eng::Log::Enabled(eng::LogLevel::Info) ? eng::LogLevel::Info : eng::LogLevel::Warning) {
+    eng::Log::SetMinimumLevel(eng::LogLevel::Warning);
+    previous_ = eng::Log::SetSink([this](eng::LogLevel level, std::string_view text) {
+      lines_.push_back(fmt::format("[{}] {}", eng::Log::LevelName(level), text));
+    });
+  }
+  ~ProblemLog() {
+    eng::Log::SetSink(std::move(previous_));
+    eng::Log::SetMinimumLevel(level_);
+  }
+  const std::vector<std::string>& Lines() const { return lines_; }
+
+private:
+  eng::LogLevel level_;
+  eng::Log::Sink previous_;
+  std::vector<std::string> lines_;
+};
+
+struct Played {
+  app::RunSummary summary;
+  std::string json;
+};
+
+Played Play(const std::filesystem::path& folder, bool fresh, uint64_t seed, double seconds) {
+  app::GameSession session;
+  app::SessionOptions options;
+  options.dataDir = folder;
+  options.fresh = fresh;
+  options.seed = seed;
+  std::string error;
+  EXPECT_TRUE(session.Open(options, error)) << error;
+  app::HeadlessOptions run;
+  run.seconds = seconds;
+  run.autoplay = true;
+  Played out;
+  out.summary = app::HeadlessRunner::Run(session, run);
+  out.json = app::HeadlessRunner::SummaryJson(out.summary);
+  return out;
+}
+
+Json ReadSave(const TempFolder& folder) {
+  const std::string text = folder.Contents("savegame.json");
+  return Json::parse(text.empty() ? "{}" : text);
+}
+
+std::map<std::string, bool> SavedObjects(const Json& save) {
+  std::map<std::string, bool> out;
+  for (const Json& o : save.value("objects", Json::array()))
+    out[o.at("objectId").get<std::string>()] = o.at("isActive").get<bool>();
+  return out;
+}
+
+bool Bought(const app::RunSummary& s, const std::string& name) {
+  return std::any_of(s.purchases.begin(), s.purchases.end(),
+                     [&](const app::PurchaseRecord& p) { return p.name == name; });
+}
+
+// Twenty game minutes from a fresh folder, played once for all the tests that look at it
+// (the folder is removed when the program ends).
+struct FirstRun {
+  TempFolder folder;
+  Played played;
+  Json save;
+  std::vector<std::string> problems;
+  FirstRun() {
+    ProblemLog log;
+    played = Play(folder.Path(), true, 20240601, 20 * 60);
+    save = ReadSave(folder);
+    problems = log.Lines();
+  }
+};
+
+class WholeGame : public ::testing::Test {
+protected:
+  void SetUp() override {
+    static FirstRun run;
+    first_ = &run;
+  }
+  FirstRun* first_ = nullptr;
+};
+
+TEST_F(WholeGame, TwentyMinutesBuyTheGrillAndAnotherMachineAndServeEveryKindBought) {
+  const app::RunSummary& s = first_->played.summary;
+  EXPECT_EQ(s.frames, 20u * 60u * 60u);
+  ASSERT_FALSE(s.purchases.empty());
+  EXPECT_EQ(s.purchases.front().name, "BuyGrill") << "the grill comes first";
+  EXPECT_LT(s.purchases.front().at, 60.0) << "the first purchase comes within the first minute";
+  EXPECT_TRUE(Bought(s, "BuySoda") || Bought(s, "BuyFries")) << first_->played.json;
+
+  EXPECT_GT(s.served, 0);
+  EXPECT_GT(s.burgers, 0);
+  if (Bought(s, "BuySoda")) {
+    EXPECT_GT(s.sodas, 0) << first_->played.json;
+  }
+  if (Bought(s, "BuyFries")) {
+    EXPECT_GT(s.fries, 0) << first_->played.json;
+  }
+  EXPECT_EQ(s.earned, 10 * (s.burgers + s.sodas + s.fries)) << "no ad was watched, so every item paid 10";
+  EXPECT_GT(s.chairsCleaned, 0);
+  for (size_t i = 1; i < s.purchases.size(); ++i) EXPECT_LE(s.purchases[i - 1].at, s.purchases[i].at);
+}
+
+TEST_F(WholeGame, TheSaveFileListsTheThreeMachinesInOrderAndTheBoughtObjectsAsActive) {
+  const Json& save = first_->save;
+  ASSERT_TRUE(save.contains("machines")) << save.dump(2);
+  std::vector<std::string> ids;
+  for (const Json& m : save["machines"]) ids.push_back(m.at("machineId").get<std::string>());
+  EXPECT_EQ(ids, (std::vector<std::string>{"burgerMachine", "sodaMachine", "friesMachine"}));
+  EXPECT_EQ(save.at("playerMoney").get<double>(), first_->played.summary.wallet) << "the wallet is saved on quitting";
+
+  const std::map<std::string, bool> objects = SavedObjects(save);
+  const app::RunSummary& s = first_->played.summary;
+  EXPECT_TRUE(objects.at("GrillStation")) << "the bought grill";
+  EXPECT_FALSE(objects.at("StartMony")) << "the starting money is picked up once";
+  EXPECT_FALSE(objects.at("GrillPurchaseSpot")) << "the grill's pay point does not come back";
+  for (const auto& [point, machine] :
+       std::map<std::string, std::string>{{"BuySoda", "SodaMachine"}, {"BuyFries", "FriesMachine"}}) {
+    EXPECT_EQ(objects.at(point), !Bought(s, point)) << point;
+    EXPECT_EQ(objects.at(machine), Bought(s, point)) << machine;
+  }
+  // Every finished pay point is off in the file.
+  for (const app::PurchaseRecord& p : s.purchases)
+    if (objects.count(p.name)) {
+      EXPECT_FALSE(objects.at(p.name)) << p.name;
+    }
+}
+
+TEST_F(WholeGame, RunsWithoutErrors) {
+  for (const std::string& line : first_->problems) ADD_FAILURE() << line;
+}
+
+TEST_F(WholeGame, TheNextLaunchStartsFromTheSave) {
+  const Json save = first_->save;
+  const std::map<std::string, bool> objects = SavedObjects(save);
+  ProblemLog log;
+  app::GameSession session;
+  app::SessionOptions options;
+  options.dataDir = first_->folder.Path();
+  options.seed = 99;
+  std::string error;
+  ASSERT_TRUE(session.Open(options, error)) << error;
+  eng::Scene& scene = session.Scene();
+  scene.Step(app::HeadlessRunner::kFrameSeconds);
+
+  auto* wallet = scene.FindFirst<game::MoneyManager>();
+  ASSERT_NE(wallet, nullptr);
+  EXPECT_EQ(wallet->playerMoney, save.at("playerMoney").get<int>());
+  const std::map<std::string, std::string> machines = {
+      {"burgerMachine", "GrillStation/Grill"}, {"sodaMachine", "SodaMachine"}, {"friesMachine", "FriesMachine"}};
+  for (const Json& m : save.at("machines")) {
+    const auto* machine =
+        scene.FindPath(machines.at(m.at("machineId").get<std::string>()))->GetComponent<game::BurgerMaker>();
+    EXPECT_EQ(machine->maxBurgers, m.at("maxSpawn").get<int>()) << m.dump();
+  }
+  int checked = 0;
+  std::vector<const eng::GameObject*> stack(scene.Roots().begin(), scene.Roots().end());
+  while (!stack.empty()) {
+    const eng::GameObject* o = stack.back();
+    stack.pop_back();
+    for (const eng::GameObject* c : o->transform.Children()) stack.push_back(c);
+    auto it = objects.find(o->Name());
+    if (it == objects.end() || o->Path().rfind("Templates/", 0) == 0) continue;
+    EXPECT_EQ(o->IsActive(), it->second) << o->Path();
+    ++checked;
+  }
+  EXPECT_EQ(checked, static_cast<int>(objects.size()));
+
+  // Play on: the grill is not bought again and customers keep coming.
+  app::HeadlessOptions run;
+  run.seconds = 3 * 60;
+  run.autoplay = true;
+  const app::RunSummary more = app::HeadlessRunner::Run(session, run);
+  EXPECT_FALSE(Bought(more, "BuyGrill")) << app::HeadlessRunner::SummaryJson(more);
+  EXPECT_GT(more.served, 0);
+  for (const app::PurchaseRecord& p : more.purchases) EXPECT_FALSE(Bought(first_->played.summary, p.name)) << p.name;
+  for (const std::string& line : log.Lines()) ADD_FAILURE() << line;
+}
+
+TEST(WholeGameRepeat, TheSameSeedTwiceGivesTheSameSummary) {
+  TempFolder first, second;
+  ProblemLog log;
+  const Played a = Play(first.Path(), true, 4242, 6 * 60);
+  const Played b = Play(second.Path(), true, 4242, 6 * 60);
+  EXPECT_EQ(a.json, b.json);
+  EXPECT_GE(a.summary.purchases.size(), 2u) << a.json;
+  EXPECT_EQ(first.Contents("savegame.json"), second.Contents("savegame.json"));
+  for (const std::string& line : log.Lines()) ADD_FAILURE() << line;
+}
+
+}  // namespace

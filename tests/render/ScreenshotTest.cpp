@@ -1,0 +1,209 @@
+// The window layer's screenshot path on a small scene of the test's own, under a virtual
+// display: the picture must show the world from the scene's camera and the interface.
+#include "tests/render/ScreenshotRun.h"
+
+#include "render/UiLayout.h"
+
+#include "engine/input/Camera.h"
+#include "engine/scene/Scene.h"
+#include "engine/scenefile/SceneLoader.h"
+#include "engine/ui/Canvas.h"
+#include "game/GameComponents.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <set>
+
+namespace {
+
+using eng::Vec2;
+using eng::Vec3;
+
+const std::string kScene = RESTAURANT_SOURCE_DIR "/tests/render/data/small-scene.json";
+
+struct Rgb {
+  float r, g, b;
+};
+
+Rgb PixelAt(const render_test::Picture& p, int x, int y) {
+  const uint8_t* q = p.At(x, y);
+  return {q[0] / 255.0f, q[1] / 255.0f, q[2] / 255.0f};
+}
+
+class ScreenshotTest : public testing::Test {
+protected:
+  void SetUp() override {
+    if (render_test::FindXvfbRun().empty()) GTEST_SKIP() << "xvfb-run is not installed (apt-get install xvfb xauth)";
+    game::RegisterGameComponents();
+    std::string error;
+    ASSERT_TRUE(eng::SceneLoader::LoadFile(scene, kScene, error)) << error;
+    folder = std::filesystem::temp_directory_path() / ("render-test-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+  }
+  void TearDown() override {
+    std::error_code ec;
+    std::filesystem::remove_all(folder, ec);
+  }
+  render_test::ShotResult Shoot(int w, int h, const std::string& extra = "", const std::string& sceneFile = kScene) {
+    auto r = render_test::Shoot(sceneFile, (folder / "shot.png").string(), w, h, 20, extra);
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_EQ(r.picture.width, w);
+    EXPECT_EQ(r.picture.height, h);
+    return r;
+  }
+  // Where a screen-space element of the scene lands on a w x h screen.
+  render::UiFrame FrameOf(const std::string& path, Vec2 screen) {
+    const eng::GameObject* target = scene.FindPath(path);
+    EXPECT_NE(target, nullptr) << path;
+    render::UiFrame found;
+    for (const eng::Canvas* canvas : render::RootCanvases(scene, false))
+      render::VisitCanvas(canvas->Owner(), render::ScreenFrame(screen), [&](const eng::GameObject& o, const render::UiFrame& f) {
+        if (&o == target) found = f;
+      });
+    return found;
+  }
+  // Share of the frame's pixels that match.
+  template <class F>
+  static float Share(const render_test::Picture& p, const render::UiFrame& f, F&& match) {
+    int hits = 0, all = 0;
+    for (int y = static_cast<int>(f.Min().y); y < static_cast<int>(f.Max().y); ++y)
+      for (int x = static_cast<int>(f.Min().x); x < static_cast<int>(f.Max().x); ++x) {
+        if (x < 0 || y < 0 || x >= p.width || y >= p.height) continue;
+        ++all;
+        if (match(PixelAt(p, x, y))) ++hits;
+      }
+    return all ? static_cast<float>(hits) / static_cast<float>(all) : 0.0f;
+  }
+  // White text: light glyph pixels, far from filling the rectangle.
+  static void ExpectLightText(const render_test::Picture& p, const render::UiFrame& f, const char* what) {
+    const float light = Share(p, f, [](Rgb c) { return c.r > 0.85f && c.g > 0.85f && c.b > 0.85f; });
+    EXPECT_GT(light, 0.015f) << what;
+    EXPECT_LT(light, 0.6f) << what;
+  }
+  // The small scene with every label emptied.
+  std::string SceneWithoutTexts() {
+    std::ifstream in(kScene);
+    eng::Json doc = eng::Json::parse(in);
+    std::function<void(eng::Json&)> blank = [&](eng::Json& o) {
+      if (o.contains("components"))
+        for (auto& c : o["components"])
+          if (c["type"] == "Text") c["text"] = "";
+      if (o.contains("children"))
+        for (auto& child : o["children"]) blank(child);
+    };
+    for (auto& o : doc["objects"]) blank(o);
+    const std::string path = (folder / "no-texts.json").string();
+    std::ofstream(path) << doc.dump(1);
+    return path;
+  }
+  // Share of the frame where two pictures differ clearly.
+  static float Changed(const render_test::Picture& a, const render_test::Picture& b, const render::UiFrame& f) {
+    int hits = 0, all = 0;
+    for (int y = static_cast<int>(f.Min().y); y < static_cast<int>(f.Max().y); ++y)
+      for (int x = static_cast<int>(f.Min().x); x < static_cast<int>(f.Max().x); ++x) {
+        const Rgb p = PixelAt(a, x, y), q = PixelAt(b, x, y);
+        ++all;
+        if (std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b) > 0.6f) ++hits;
+      }
+    return all ? static_cast<float>(hits) / static_cast<float>(all) : 0.0f;
+  }
+  // The colour drawn where a world point lands.
+  Rgb WorldPixel(const render_test::Picture& p, Vec3 world) {
+    const eng::Camera* camera = eng::Camera::Main(scene);
+    Vec2 at;
+    EXPECT_TRUE(camera && camera->WorldToScreen(world, Vec2(p.width, p.height), at));
+    EXPECT_TRUE(at.x >= 0 && at.y >= 0 && at.x < p.width && at.y < p.height) << at.x << "," << at.y;
+    return PixelAt(p, static_cast<int>(at.x), static_cast<int>(at.y));
+  }
+
+  eng::Scene scene;
+  std::filesystem::path folder;
+};
+
+TEST_F(ScreenshotTest, LandscapeShowsTheWorldFromTheCameraAndTheHud) {
+  const auto shot = Shoot(1280, 720);
+  const auto& p = shot.picture;
+  ASSERT_FALSE(p.rgb.empty());
+
+  std::set<uint32_t> colours;
+  for (int y = 0; y < p.height; y += 3)
+    for (int x = 0; x < p.width; x += 3) {
+      const uint8_t* q = p.At(x, y);
+      colours.insert((q[0] >> 3) << 10 | (q[1] >> 3) << 5 | (q[2] >> 3));
+    }
+  EXPECT_GT(colours.size(), 400u) << "a flat or blank picture";
+
+  // Objects sit where the camera sees them, in their own colours.
+  const Rgb counter = WorldPixel(p, {-3.0f, 0.45f, 2.1f});
+  EXPECT_GT(counter.r, counter.g + 0.25f);
+  EXPECT_GT(counter.r, counter.b + 0.25f);
+  const Rgb money = WorldPixel(p, {2.2f, 0.1f, -1.5f});
+  EXPECT_GT(money.g, money.r + 0.1f);
+  EXPECT_GT(money.g, money.b + 0.1f);
+  const Rgb floor = WorldPixel(p, {5.0f, 0.0f, -3.0f});
+  EXPECT_GT(floor.r, 0.6f);
+  EXPECT_GT(floor.r, floor.b + 0.05f);
+  const Rgb sky = PixelAt(p, p.width - 3, 3);  // past the walls: the camera's background
+  EXPECT_NEAR(sky.r, 0.55f, 0.02f);
+  EXPECT_NEAR(sky.g, 0.75f, 0.02f);
+  EXPECT_NEAR(sky.b, 0.9f, 0.02f);
+
+  // The labels' rectangles hold their texts: the same picture without them differs there,
+  // in glyph-sized parts, and nowhere else on the interface.
+  ExpectLightText(p, FrameOf("HUD/Wallet/Amount", {1280, 720}), "wallet amount");
+  const auto bare = Shoot(1280, 720, "", SceneWithoutTexts());
+  ASSERT_FALSE(bare.picture.rgb.empty());
+  for (const char* label : {"HUD/Wallet/Amount", "HUD/Ad button/Label", "HUD/Bonus"}) {
+    const float changed = Changed(p, bare.picture, FrameOf(label, {1280, 720}));
+    EXPECT_GT(changed, 0.03f) << label;
+    EXPECT_LT(changed, 0.6f) << label;
+  }
+  for (const char* plain : {"HUD/Wallet/Icon", "HUD/Sound"})
+    EXPECT_EQ(Changed(p, bare.picture, FrameOf(plain, {1280, 720})), 0.0f) << plain;
+}
+
+TEST_F(ScreenshotTest, PortraitKeepsTheHudOnScreen) {
+  const auto shot = Shoot(720, 1280);
+  const auto& p = shot.picture;
+  ASSERT_FALSE(p.rgb.empty());
+  const render::UiFrame wallet = FrameOf("HUD/Wallet/Amount", {720, 1280});
+  EXPECT_LE(wallet.Max().x, 720.0f);
+  ExpectLightText(p, wallet, "wallet amount");
+  const Rgb floor = WorldPixel(p, {1.0f, 0.0f, -4.0f});
+  EXPECT_GT(floor.r, 0.6f);
+}
+
+TEST_F(ScreenshotTest, TestAdCoversTheGameWithItsButtons) {
+  const auto shot = Shoot(1280, 720, "ads");
+  const auto& p = shot.picture;
+  ASSERT_FALSE(p.rgb.empty());
+  const render::UiFrame screen = render::ScreenFrame({1280, 720});
+  EXPECT_GT(Share(p, screen, [](Rgb c) { return c.r + c.g + c.b < 0.6f; }), 0.6f) << "the game shows through";
+  // Skip at the top right, the same frame the window takes taps in.
+  const render::UiFrame skip = render::PlaceFrame(screen, {1, 0}, {1, 0}, {-20, 20}, {150, 60});
+  ExpectLightText(p, skip, "Skip");
+  EXPECT_GT(Share(p, skip, [](Rgb c) { return std::abs(c.r - 0.3f) < 0.05f && std::abs(c.b - 0.38f) < 0.05f; }), 0.3f);
+}
+
+TEST_F(ScreenshotTest, AHeldJoystickShowsItsKnobWhereTheFingerIs) {
+  const auto held = Shoot(1280, 720, "stick");
+  const auto& p = held.picture;
+  ASSERT_FALSE(p.rgb.empty());
+  auto light = [](Rgb c) { return c.r > 0.9f && c.g > 0.9f && c.b > 0.9f; };
+  const render::UiFrame knob{{940, 480}, {1, 1}, {40, 40}};  // around 960,500
+  EXPECT_GT(Share(p, knob, light), 0.9f);
+  const render::UiFrame untouched{{1000, 600}, {1, 1}, {40, 40}};  // below the base ring
+  EXPECT_LT(Share(p, untouched, light), 0.1f);
+}
+
+TEST_F(ScreenshotTest, AnUnwritablePictureIsAClearFailure) {
+  const auto r = render_test::Shoot(kScene, "/nonexistent-folder/shot.png", 320, 200, 1);
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_NE(r.output.find("Screenshot failed: cannot write /nonexistent-folder/shot.png"), std::string::npos) << r.output;
+}
+
+}  // namespace
