@@ -1,6 +1,6 @@
 #pragma once
-// Every component of type T in the scene, on active and inactive objects alike (the
-// scene's own FindAll sees only active ones), in the scene's tree order.
+// A look over the whole scene, inactive objects included (the scene's own searches see
+// only active ones), in tree order; the templates are left out.
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 
@@ -8,19 +8,26 @@
 
 namespace app {
 
-template <class T>
-void CollectComponents(const eng::GameObject& object, std::vector<T*>& out) {
-  for (const auto& c : object.Components())
-    if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
-  for (const eng::GameObject* child : object.transform.Children()) CollectComponents(*child, out);
+template <class F>
+void ForEachObjectBelow(const eng::GameObject& object, F&& visit) {
+  visit(object);
+  for (const eng::GameObject* child : object.transform.Children()) ForEachObjectBelow(*child, visit);
 }
 
+template <class F>
+void ForEachObject(const eng::Scene& scene, F&& visit) {
+  const eng::GameObject* templates = scene.FindPath("Templates");
+  for (const eng::GameObject* root : scene.Roots())
+    if (root != templates) ForEachObjectBelow(*root, visit);
+}
+
+// Every component of type T, active or not.
 template <class T>
 std::vector<T*> AllComponents(const eng::Scene& scene) {
   std::vector<T*> out;
-  const eng::GameObject* templates = scene.FindPath("Templates");
-  for (const eng::GameObject* root : scene.Roots())
-    if (root != templates) CollectComponents(*root, out);
+  ForEachObject(scene, [&](const eng::GameObject& o) {
+    for (T* t : o.GetComponents<T>()) out.push_back(t);
+  });
   return out;
 }
 

@@ -1,5 +1,6 @@
 #include "app/AutoplayBot.h"
 
+#include "app/AllComponents.h"
 #include "engine/input/Camera.h"
 #include "engine/input/Joystick.h"
 #include "engine/nav/NavWorld.h"
@@ -111,15 +112,12 @@ void AutoplayBot::Catalog::Add(const eng::GameObject& o) {
   Keep(o, machines);
   Keep(o, feeders);
   if (o.CompareTag("Worker")) workers.emplace_back(const_cast<eng::GameObject*>(&o));
-  for (const eng::GameObject* child : o.transform.Children()) Add(*child);
 }
 
 void AutoplayBot::TakeInventory() {
   inventoryAt_ = Now();
   catalog_ = Catalog{};
-  const eng::GameObject* templates = scene_.FindPath("Templates");
-  for (const eng::GameObject* root : scene_.Roots())
-    if (root != templates) catalog_.Add(*root);
+  ForEachObject(scene_, [&](const eng::GameObject& o) { catalog_.Add(o); });
   wallet_ = eng::Ref<game::MoneyManager>(scene_.FindFirst<game::MoneyManager>());
   station_ = eng::Ref<game::SellStation>(scene_.FindFirst<game::SellStation>());
   orders_ = eng::Ref<game::NpcOrderSystem>(scene_.FindFirst<game::NpcOrderSystem>());

@@ -5,10 +5,11 @@
 //
 // What it does, most urgent first: picks up the starting money; keeps still on a pay point
 // it can afford (the cheapest first); collects the sell station's money when that buys the
-// next thing; cleans dirty chairs once customers run short of chairs; serves the order at
-// the cashier when the counter holds it; otherwise fills the counters: stands at the feeder
-// while the machine holds food, or at the machine (one without a hired worker) until it is
-// full. A machine with a worker is left alone: the player leaving its zone would stop it.
+// next thing; cleans dirty chairs once customers run short of chairs (all of them, once it
+// is among the tables); serves the order at the cashier when the counter holds it;
+// otherwise fills the counters: stands at the machine (one without a hired worker) until it
+// is full, then at its feeder, passing by the other feeders whose machines hold food. A
+// machine with a worker is never stood at: the player leaving its zone would stop it.
 #include "engine/core/MathUtil.h"
 #include "engine/scene/Ref.h"
 
@@ -83,7 +84,7 @@ private:
     std::vector<eng::Ref<game::BurgerMaker>> machines;
     std::vector<eng::Ref<game::BurgerFlyScript>> feeders;
     std::vector<eng::Ref<eng::GameObject>> workers;
-    void Add(const eng::GameObject& object);
+    void Add(const eng::GameObject& object);  // what this one object carries
   };
 
   bool FindPlayer();

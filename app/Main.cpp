@@ -6,9 +6,10 @@
 #include "engine/core/Log.h"
 #include "engine/storage/AtomicFile.h"
 
+#include <fmt/format.h>
+
 #include <atomic>
 #include <csignal>
-#include <cstdio>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -74,6 +75,7 @@ int main(int argc, char** argv) {
   }
   if (cl.headless) return RunHeadless(cl, session);
   app::WindowOptions window;
+  window.title = "Burger Rush";
   window.screenshot = cl.screenshot;
   window.frames = cl.frames;
   return app::RunWindow(session.Scene(), window);

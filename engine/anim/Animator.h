@@ -1,12 +1,15 @@
 #pragma once
 // An animation state machine reduced to what the game and the renderer need: the state
-// playing (and since when), boolean parameters and triggers.
+// playing (and since when), boolean parameters and triggers. Scene-set transitions
+// ("Walking->Walking", "SitEat->SitEat") switch to a state when a boolean turns true or
+// a trigger is set; a trigger that starts a transition is used up by it.
 #include "engine/scene/Component.h"
 #include "engine/scene/ComponentRegistry.h"
 
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace eng {
 
@@ -15,6 +18,7 @@ public:
   // Scene-set: the state that plays from the start, and which figure the renderer draws.
   std::string defaultState = "Idle";
   std::string figure;
+  std::vector<std::string> transitions;  // "Parameter->State"
 
   static void Fields(FieldList<Animator>& f);
 
@@ -24,7 +28,7 @@ public:
   // Game seconds since the current state began.
   float StateTime() const;
 
-  void SetBool(const std::string& name, bool value) { bools_[name] = value; }
+  void SetBool(const std::string& name, bool value);
   bool GetBool(const std::string& name) const;
   void SetTrigger(const std::string& name);
   void ResetTrigger(const std::string& name) { triggers_.erase(name); }
@@ -33,7 +37,12 @@ public:
   const std::string& LastTrigger() const { return lastTrigger_; }
 
 private:
+  // The state a transition from `parameter` leads to, or null.
+  const std::string* TransitionFrom(const std::string& parameter);
+
   std::string state_;
+  std::vector<std::pair<std::string, std::string>> parsed_;  // transitions, split
+  size_t parsedFrom_ = 0;  // how many entries of `transitions` were split
   double stateStart_ = 0.0;
   std::map<std::string, bool, std::less<>> bools_;
   std::set<std::string, std::less<>> triggers_;

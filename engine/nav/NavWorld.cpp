@@ -300,6 +300,13 @@ bool NavWorld::Build(const NavBuildSettings& s, const std::vector<NavBox>& obsta
   built->crowd.reset(dtAllocCrowd());
   if (!built->crowd || !built->crowd->init(s.maxAgents, std::max(s.agentRadius, 0.05f), built->mesh.get()))
     return Fail(error, "the crowd could not start");
+  // Walkers steer round each other with a light sampling of velocities: a restaurant's
+  // few customers at walking pace need no finer search, and it is most of the crowd's cost.
+  dtObstacleAvoidanceParams avoidance = *built->crowd->getObstacleAvoidanceParams(0);
+  avoidance.adaptiveDivs = 5;
+  avoidance.adaptiveRings = 2;
+  avoidance.adaptiveDepth = 1;
+  built->crowd->setObstacleAvoidanceParams(0, &avoidance);
 
   // The old crowd goes with its mesh; everyone joins the new one where they stand.
   for (NavAgent* a : agents_) a->state_.crowdIndex = -1;

@@ -60,6 +60,7 @@ private:
   bool startQueued_ = false;
   bool destroyed_ = false;
   bool running_ = false;     // its object is active in the scene (the frame loop reads this)
+  bool indexed_ = false;     // listed in the scene's index by type
 };
 
 // Copies a component for a template's copy; null for types that cannot be copied.

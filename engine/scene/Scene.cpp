@@ -155,6 +155,7 @@ GameObject& Scene::Create(const GameObject& original, Vec3 position, Quat rotati
 
 void Scene::ComponentAdded(Component& c) {
   c.sequence_ = nextSequence_++;
+  Index(c);
   c.EngineAttach();
   if (c.owner_->activeInScene_) Activated(c);
 }
@@ -228,6 +229,47 @@ void Scene::Awake() {
   }
   for (Component* c : all)
     if (!c->destroyed_ && c->owner_->activeInScene_ && !c->started_) QueueStart(*c);
+}
+
+void Scene::Index(Component& c) {
+  const std::type_index type(typeid(c));
+  TypeBucket*& bucket = bucketOf_[type];
+  if (!bucket) {
+    buckets_.push_back(std::make_unique<TypeBucket>(TypeBucket{type, {}}));
+    bucket = buckets_.back().get();
+  }
+  bucket->components.push_back(&c);
+  c.indexed_ = true;
+}
+
+void Scene::Unindex(Component& c) {
+  if (!c.indexed_) return;
+  c.indexed_ = false;
+  auto& list = bucketOf_.at(std::type_index(typeid(c)))->components;
+  // Most removals are recent components (tokens, flights): look from the back.
+  for (size_t i = list.size(); i-- > 0;)
+    if (list[i] == &c) {
+      list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
+      break;
+    }
+}
+
+const std::vector<const Scene::TypeBucket*>& Scene::BucketsOf(const std::type_info& type, bool (*fits)(Component*)) const {
+  TypeQuery& q = queries_[std::type_index(type)];
+  if (q.fits.size() < buckets_.size()) {
+    q.unknown += buckets_.size() - q.fits.size();
+    q.fits.resize(buckets_.size(), -1);
+  }
+  // Whether a bucket's type is covered needs one of its components to ask.
+  if (q.unknown > 0) {
+    for (size_t i = 0; i < buckets_.size(); ++i) {
+      if (q.fits[i] >= 0 || buckets_[i]->components.empty()) continue;
+      q.fits[i] = fits(buckets_[i]->components.front()) ? 1 : 0;
+      --q.unknown;
+      if (q.fits[i]) q.buckets.push_back(buckets_[i].get());
+    }
+  }
+  return q.buckets;
 }
 
 bool Scene::RunsBefore(const Component* a, const Component* b) {
@@ -380,6 +422,7 @@ void Scene::Release(GameObject& object) {
   siblings.erase(std::remove(siblings.begin(), siblings.end(), &object), siblings.end());
   for (auto& c : object.components_) {
     c->destroyed_ = true;
+    Unindex(*c);
     if (c->startQueued_) startQueue_.erase(std::remove(startQueue_.begin(), startQueue_.end(), c.get()), startQueue_.end());
     if ((c->hooks_ & kHookFrame) && c->started_) {
       auto at = std::lower_bound(frameList_.begin(), frameList_.end(), c.get(), [](const Component* x, const Component* y) {

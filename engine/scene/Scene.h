@@ -10,7 +10,10 @@
 #include "engine/routine/RoutineScheduler.h"
 #include "engine/scene/GameObject.h"
 
+#include <algorithm>
 #include <functional>
+#include <map>
+#include <typeindex>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -50,7 +53,7 @@ public:
   // Removes every object not kept across loads (the next scene's load follows).
   void Clear();
 
-  // Components of active objects, in object-table order (the same on every run).
+  // Components of active objects, in the order they were created.
   template <class T>
   T* FindFirst() const;
   template <class T>
@@ -116,6 +119,26 @@ private:
   template <class F>
   void ForEachHooked(uint32_t hook, F&& f) const;
 
+  // Every component by its exact type, in creation order, so finding the components of a
+  // type looks at those types only. Which buckets a searched-for type covers (itself and
+  // the types derived from it) is worked out once per bucket and kept; results are put in
+  // creation order across buckets.
+  struct TypeBucket {
+    std::type_index type;
+    std::vector<Component*> components;
+  };
+  struct TypeQuery {
+    std::vector<const TypeBucket*> buckets;
+    std::vector<int8_t> fits;  // per bucket: 1 covered, 0 not, -1 not known yet (empty so far)
+    size_t unknown = 0;
+  };
+  const std::vector<const TypeBucket*>& BucketsOf(const std::type_info& type, bool (*fits)(Component*)) const;
+  void Index(Component& c);
+  void Unindex(Component& c);
+
+  std::vector<std::unique_ptr<TypeBucket>> buckets_;
+  std::map<std::type_index, TypeBucket*> bucketOf_;
+  mutable std::map<std::type_index, TypeQuery> queries_;
   std::vector<Slot> slots_;
   std::vector<uint32_t> freeSlots_;
   std::vector<GameObject*> roots_;
@@ -150,23 +173,28 @@ private:
 
 template <class T>
 T* Scene::FindFirst() const {
-  for (const auto& slot : slots_) {
-    GameObject* o = slot.object.get();
-    if (!o || !o->IsActiveInScene() || o->IsDestroying()) continue;
-    if (auto* t = o->GetComponent<T>()) return t;
-  }
-  return nullptr;
+  T* best = nullptr;
+  uint64_t bestSequence = UINT64_MAX;
+  for (const TypeBucket* bucket : BucketsOf(typeid(T), [](Component* c) { return dynamic_cast<T*>(c) != nullptr; }))
+    for (Component* c : bucket->components)
+      if (c->running_ && !c->owner_->destroying_) {
+        if (c->sequence_ < bestSequence) {
+          bestSequence = c->sequence_;
+          best = static_cast<T*>(c);
+        }
+        break;  // buckets are in creation order: the first active one is the earliest
+      }
+  return best;
 }
 
 template <class T>
 std::vector<T*> Scene::FindAll() const {
   std::vector<T*> out;
-  for (const auto& slot : slots_) {
-    GameObject* o = slot.object.get();
-    if (!o || !o->IsActiveInScene() || o->IsDestroying()) continue;
-    for (const auto& c : o->Components())
-      if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
-  }
+  for (const TypeBucket* bucket : BucketsOf(typeid(T), [](Component* c) { return dynamic_cast<T*>(c) != nullptr; }))
+    for (Component* c : bucket->components)
+      if (c->running_ && !c->owner_->destroying_) out.push_back(static_cast<T*>(c));
+  if (out.size() > 1)
+    std::sort(out.begin(), out.end(), [](const T* a, const T* b) { return a->sequence_ < b->sequence_; });
   return out;
 }
 

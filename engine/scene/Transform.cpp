@@ -29,10 +29,19 @@ void Transform::SetRotation(Quat q) {
 
 Vec3 Transform::LossyScale() const { return parent_ ? parent_->transform.LossyScale() * localScale_ : localScale_; }
 
-Vec3 Transform::TransformPoint(Vec3 local) const { return Vec3(LocalToWorld() * Vec4(local, 1.0f)); }
+// Points go up (and down) the parent chain one level at a time: scale, turn, move. This
+// is much cheaper than building and inverting the whole matrix, and it is on hot paths
+// (every collider's world shape in every physics step).
+Vec3 Transform::TransformPoint(Vec3 local) const {
+  const Vec3 p = localRotation_ * (local * localScale_) + localPosition_;
+  return parent_ ? parent_->transform.TransformPoint(p) : p;
+}
 
 Vec3 Transform::InverseTransformPoint(Vec3 world) const {
-  return Vec3(glm::inverse(LocalToWorld()) * Vec4(world, 1.0f));
+  const Vec3 p = parent_ ? parent_->transform.InverseTransformPoint(world) : world;
+  const Vec3 unrotated = glm::inverse(localRotation_) * (p - localPosition_);
+  auto safeDiv = [](float a, float b) { return b != 0.0f ? a / b : 0.0f; };
+  return {safeDiv(unrotated.x, localScale_.x), safeDiv(unrotated.y, localScale_.y), safeDiv(unrotated.z, localScale_.z)};
 }
 
 void Transform::Rotate(Vec3 eulerDegrees) { localRotation_ = glm::normalize(localRotation_ * EulerDegrees(eulerDegrees)); }

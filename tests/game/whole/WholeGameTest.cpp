@@ -1,18 +1,22 @@
 // The whole restaurant, played headless by the bot from the level file: the customer's
 // road and the money's road end to end, the save file they leave, the next launch that
 // starts from it, and runs that repeat exactly.
+#include "app/AllComponents.h"
 #include "app/GameSession.h"
 #include "app/HeadlessRunner.h"
 #include "engine/core/Log.h"
 #include "engine/scene/Scene.h"
 #include "engine/storage/TempFolder.h"
+#include "game/customers/NPCController.h"
 #include "game/money/MoneyManager.h"
 #include "game/production/BurgerMaker.h"
+#include "game/service/Chair.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -47,7 +51,8 @@ struct Played {
   std::string json;
 };
 
-Played Play(const std::filesystem::path& folder, bool fresh, uint64_t seed, double seconds) {
+Played Play(const std::filesystem::path& folder, bool fresh, uint64_t seed, double seconds,
+            const std::function<void(eng::Scene&)>& afterFrame = {}) {
   app::GameSession session;
   app::SessionOptions options;
   options.dataDir = folder;
@@ -58,6 +63,7 @@ Played Play(const std::filesystem::path& folder, bool fresh, uint64_t seed, doub
   app::HeadlessOptions run;
   run.seconds = seconds;
   run.autoplay = true;
+  if (afterFrame) run.afterFrame = [&](uint64_t) { afterFrame(session.Scene()); };
   Played out;
   out.summary = app::HeadlessRunner::Run(session, run);
   out.json = app::HeadlessRunner::SummaryJson(out.summary);
@@ -88,9 +94,28 @@ struct FirstRun {
   Played played;
   Json save;
   std::vector<std::string> problems;
+  int seatings = 0;
+  std::vector<std::string> strayMeals;  // customers that sat down anywhere but the chair they reserved
   FirstRun() {
     ProblemLog log;
-    played = Play(folder.Path(), true, 20240601, 20 * 60);
+    std::map<const game::NPCController*, bool> sitting;
+    std::vector<eng::Ref<game::NPCController>> customers;  // the crowd is made when the level loads
+    played = Play(folder.Path(), true, 20240601, 20 * 60, [&](eng::Scene& scene) {
+      if (customers.empty())
+        for (game::NPCController* c : app::AllComponents<game::NPCController>(scene)) customers.emplace_back(c);
+      for (const auto& ref : customers) {
+        const game::NPCController* c = ref.Get();
+        if (!c) continue;
+        const bool now = c->IsSitting();
+        if (now && !sitting[c]) {
+          ++seatings;
+          const game::Chair* chair = c->CurrentChair();
+          if (!chair || eng::Distance(chair->OwnerTransform().Position(), c->OwnerTransform().Position()) > 0.8f)
+            strayMeals.push_back(fmt::format("{} at {:.1f} s", c->Owner().Name(), scene.time.time));
+        }
+        sitting[c] = now;
+      }
+    });
     save = ReadSave(folder);
     problems = log.Lines();
   }
@@ -151,8 +176,10 @@ TEST_F(WholeGame, TheSaveFileListsTheThreeMachinesInOrderAndTheBoughtObjectsAsAc
     }
 }
 
-TEST_F(WholeGame, RunsWithoutErrors) {
+TEST_F(WholeGame, RunsWithoutErrorsAndEveryCustomerEatsAtTheChairItReserved) {
   for (const std::string& line : first_->problems) ADD_FAILURE() << line;
+  EXPECT_GT(first_->seatings, 0);
+  for (const std::string& stray : first_->strayMeals) ADD_FAILURE() << stray << " sat down on its way past a chair";
 }
 
 TEST_F(WholeGame, TheNextLaunchStartsFromTheSave) {
