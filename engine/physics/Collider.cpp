@@ -24,7 +24,23 @@ ColliderShape Collider::Shape() const {
   return ColliderShape::Box;
 }
 
-WorldShape Collider::World() const {
+const WorldShape& Collider::World() const {
+  const uint64_t version = OwnerTransform().WorldVersion();
+  if (!worldKnown_ || version != worldVersion_ || shape != worldShapeName_ || center != worldCenter_ ||
+      size != worldSize_ || radius != worldRadius_ || height != worldHeight_) {
+    world_ = ComputeWorld();
+    worldVersion_ = version;
+    worldKnown_ = true;
+    worldShapeName_ = shape;
+    worldCenter_ = center;
+    worldSize_ = size;
+    worldRadius_ = radius;
+    worldHeight_ = height;
+  }
+  return world_;
+}
+
+WorldShape Collider::ComputeWorld() const {
   const Transform& t = OwnerTransform();
   const Vec3 scale = glm::abs(t.LossyScale());
   WorldShape w;
@@ -55,6 +71,7 @@ WorldShape Collider::World() const {
 }
 
 void Collider::EngineAttach() {
+  worldKnown_ = false;  // a copy's cache describes its original
   body_ = GetComponent<Rigidbody>();
   GetScene().Physics().Add(*this);
 }

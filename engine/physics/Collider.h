@@ -38,7 +38,8 @@ public:
   static void Fields(FieldList<Collider>& f);
 
   ColliderShape Shape() const;
-  WorldShape World() const;
+  // Kept between calls while neither the object's placement nor the shape's settings change.
+  const WorldShape& World() const;
   // The rigid body on the same object, if any: bodies are what moves.
   Rigidbody* Body() const { return body_; }
   uint32_t Id() const { return id_; }
@@ -50,8 +51,17 @@ private:
   void EngineDetach() override;
   void EngineDisable() override;
 
+  WorldShape ComputeWorld() const;
+
   uint32_t id_ = 0;
   Rigidbody* body_ = nullptr;
+  // The world shape last worked out, and what it was worked out from.
+  mutable WorldShape world_;
+  mutable uint64_t worldVersion_ = 0;
+  mutable bool worldKnown_ = false;
+  mutable std::string worldShapeName_;
+  mutable Vec3 worldCenter_{0.0f}, worldSize_{0.0f};
+  mutable float worldRadius_ = 0.0f, worldHeight_ = 0.0f;
   bool swept_ = false;  // in the physics sweep list
 };
 

@@ -17,14 +17,19 @@ Vec3 Transform::Position() const {
   return parent_ ? parent_->transform.TransformPoint(localPosition_) : localPosition_;
 }
 
-void Transform::SetPosition(Vec3 p) {
-  localPosition_ = parent_ ? parent_->transform.InverseTransformPoint(p) : p;
-}
+void Transform::SetPosition(Vec3 p) { SetLocalPosition(parent_ ? parent_->transform.InverseTransformPoint(p) : p); }
 
 Quat Transform::Rotation() const { return parent_ ? parent_->transform.Rotation() * localRotation_ : localRotation_; }
 
 void Transform::SetRotation(Quat q) {
-  localRotation_ = parent_ ? glm::normalize(glm::inverse(parent_->transform.Rotation()) * q) : q;
+  SetLocalRotation(parent_ ? glm::normalize(glm::inverse(parent_->transform.Rotation()) * q) : q);
+}
+
+uint64_t Transform::WorldVersion() const {
+  uint64_t stamp = 0;
+  for (const Transform* t = this; t; t = t->parent_ ? &t->parent_->transform : nullptr)
+    stamp = stamp * 0x100000001B3ull + t->version_ + reinterpret_cast<uintptr_t>(t);
+  return stamp;
 }
 
 Vec3 Transform::LossyScale() const { return parent_ ? parent_->transform.LossyScale() * localScale_ : localScale_; }
@@ -44,7 +49,7 @@ Vec3 Transform::InverseTransformPoint(Vec3 world) const {
   return {safeDiv(unrotated.x, localScale_.x), safeDiv(unrotated.y, localScale_.y), safeDiv(unrotated.z, localScale_.z)};
 }
 
-void Transform::Rotate(Vec3 eulerDegrees) { localRotation_ = glm::normalize(localRotation_ * EulerDegrees(eulerDegrees)); }
+void Transform::Rotate(Vec3 eulerDegrees) { SetLocalRotation(glm::normalize(localRotation_ * EulerDegrees(eulerDegrees))); }
 
 void Transform::SetParent(GameObject* parent, bool keepWorld) {
   if (parent == parent_ || parent == owner_) return;
@@ -56,13 +61,14 @@ void Transform::SetParent(GameObject* parent, bool keepWorld) {
   auto& oldList = parent_ ? parent_->transform.children_ : scene.roots_;
   oldList.erase(std::remove(oldList.begin(), oldList.end(), owner_), oldList.end());
   parent_ = parent;
+  ++version_;
   (parent_ ? parent_->transform.children_ : scene.roots_).push_back(owner_);
   if (keepWorld) {
     SetPosition(worldPos);
     SetRotation(worldRot);
     const Vec3 ps = parent_ ? parent_->transform.LossyScale() : Vec3(1.0f);
-    localScale_ = Vec3(ps.x != 0 ? worldScale.x / ps.x : 0, ps.y != 0 ? worldScale.y / ps.y : 0,
-                       ps.z != 0 ? worldScale.z / ps.z : 0);
+    SetLocalScale(Vec3(ps.x != 0 ? worldScale.x / ps.x : 0, ps.y != 0 ? worldScale.y / ps.y : 0,
+                       ps.z != 0 ? worldScale.z / ps.z : 0));
   }
   scene.RefreshActive(*owner_);
 }

@@ -2,6 +2,7 @@
 // Position, rotation and scale of a GameObject, relative to its parent.
 #include "engine/core/MathUtil.h"
 
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -14,11 +15,20 @@ public:
   explicit Transform(GameObject& owner) : owner_(&owner) {}
 
   Vec3 LocalPosition() const { return localPosition_; }
-  void SetLocalPosition(Vec3 p) { localPosition_ = p; }
+  void SetLocalPosition(Vec3 p) {
+    localPosition_ = p;
+    ++version_;
+  }
   Quat LocalRotation() const { return localRotation_; }
-  void SetLocalRotation(Quat q) { localRotation_ = q; }
+  void SetLocalRotation(Quat q) {
+    localRotation_ = q;
+    ++version_;
+  }
   Vec3 LocalScale() const { return localScale_; }
-  void SetLocalScale(Vec3 s) { localScale_ = s; }
+  void SetLocalScale(Vec3 s) {
+    localScale_ = s;
+    ++version_;
+  }
 
   // World space.
   Vec3 Position() const;
@@ -36,6 +46,10 @@ public:
   Vec3 TransformPoint(Vec3 local) const;
   Vec3 InverseTransformPoint(Vec3 world) const;
   void Rotate(Vec3 eulerDegrees);  // about the object's own axes
+
+  // Changes whenever this object's placement in the world may have changed (its own
+  // transform, a parent's, or its parent). Lets callers keep world-space results.
+  uint64_t WorldVersion() const;
 
   GameObject* Parent() const { return parent_; }
   // Re-parents; with keepWorld the object stays where it is in the world.
@@ -57,6 +71,7 @@ private:
   Vec3 localPosition_{0.0f};
   Quat localRotation_ = IdentityQuat();
   Vec3 localScale_{1.0f};
+  uint32_t version_ = 0;  // counts changes to the three above and to the parent
 };
 
 }  // namespace eng

@@ -22,6 +22,41 @@ std::string_view WithoutTag(std::string_view what) {
   return what;
 }
 
+// Reads a document for its keys alone and stops at the first key that an object holds
+// twice. Syntax errors are left to the full reading.
+class KeyChecker final : public nlohmann::json_sax<nlohmann::json> {
+public:
+  std::string duplicate;
+
+  bool null() override { return true; }
+  bool boolean(bool) override { return true; }
+  bool number_integer(number_integer_t) override { return true; }
+  bool number_unsigned(number_unsigned_t) override { return true; }
+  bool number_float(number_float_t, const string_t&) override { return true; }
+  bool string(string_t&) override { return true; }
+  bool binary(binary_t&) override { return true; }
+  bool start_object(std::size_t) override {
+    openObjects_.emplace_back();
+    return true;
+  }
+  bool key(string_t& name) override {
+    if (openObjects_.back().insert(name).second) return true;
+    duplicate = name;
+    return false;
+  }
+  bool end_object() override {
+    openObjects_.pop_back();
+    return true;
+  }
+  bool start_array(std::size_t) override { return true; }
+  bool end_array() override { return true; }
+  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
+
+private:
+  // The keys seen so far in each object that is open, innermost last.
+  std::vector<std::set<std::string>> openObjects_;
+};
+
 }  // namespace
 
 std::string JsonDocument::Excerpt(std::string_view text, std::size_t maxBytes) {
@@ -41,33 +76,21 @@ std::string JsonDocument::Excerpt(std::string_view text, std::size_t maxBytes) {
 std::optional<nlohmann::json> JsonDocument::Parse(std::string_view text, std::string& reason,
                                                   DuplicateKeys duplicates) {
   using Json = nlohmann::json;
-  // The keys seen so far in each object that is open, innermost last.
-  std::vector<std::set<std::string, std::less<>>> openObjects;
-  std::string duplicate;
-  const Json::parser_callback_t noteKeys = [&](int, Json::parse_event_t event, Json& parsed) {
-    if (event == Json::parse_event_t::object_start) {
-      openObjects.emplace_back();
-    } else if (event == Json::parse_event_t::object_end) {
-      openObjects.pop_back();
-    } else if (event == Json::parse_event_t::key && !openObjects.empty()) {
-      const std::string& key = parsed.get_ref<const std::string&>();
-      if (!openObjects.back().insert(key).second && duplicate.empty()) duplicate = key;
+  if (duplicates == DuplicateKeys::Refused) {
+    // A first reading that only looks at the keys: it stops at the first one given twice.
+    KeyChecker keys;
+    Json::sax_parse(text.begin(), text.end(), &keys);
+    if (!keys.duplicate.empty()) {
+      reason = fmt::format("the key '{}' appears twice in one object", Excerpt(keys.duplicate, kLongestKey));
+      return std::nullopt;
     }
-    return true;
-  };
-
-  Json document;
+  }
   try {
-    document = Json::parse(text.begin(), text.end(), duplicates == DuplicateKeys::Refused ? noteKeys : nullptr);
+    return Json::parse(text.begin(), text.end());
   } catch (const Json::exception& e) {  // syntax errors, and numbers too large for a double
     reason = fmt::format("not valid JSON ({})", Excerpt(WithoutTag(e.what()), kLongestReason));
     return std::nullopt;
   }
-  if (!duplicate.empty()) {
-    reason = fmt::format("the key '{}' appears twice in one object", Excerpt(duplicate, kLongestKey));
-    return std::nullopt;
-  }
-  return document;
 }
 
 }  // namespace eng

@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/storage/AtomicFile.h"
+#include "engine/storage/JsonDocument.h"
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
@@ -16,6 +17,12 @@ namespace {
 
 constexpr int64_t kMinValue = std::numeric_limits<int>::min();
 constexpr int64_t kMaxValue = std::numeric_limits<int>::max();
+// The game keeps one setting; a file this large is not one of ours.
+constexpr std::size_t kLargestFile = 1024 * 1024;
+// A damaged file's warning names this many bad entries at most, each key cut to a length
+// that fits a line.
+constexpr std::size_t kNamedEntries = 5;
+constexpr std::size_t kLongestKey = 60;
 
 // "an array", "a string", "null": the kind of a JSON value, for messages.
 std::string Described(const nlohmann::json& value) {
@@ -82,28 +89,36 @@ void Preferences::Load() {
   std::string damage;
   std::string outcome = "using default settings";
   nlohmann::json document;
-  try {
-    document = nlohmann::json::parse(*contents);
-  } catch (const nlohmann::json::parse_error& e) {
-    damage = contents->empty() ? "is empty" : fmt::format("is not valid JSON (at byte {})", e.byte);
-  } catch (const nlohmann::json::exception&) {
-    damage = "is not valid JSON (a number too large for any type)";  // "1e999"
+  if (contents->size() > kLargestFile) {
+    damage = fmt::format("is {} bytes, more than a settings file can hold ({} at most)", contents->size(), kLargestFile);
+  } else {
+    try {
+      document = nlohmann::json::parse(*contents);
+    } catch (const nlohmann::json::parse_error& e) {
+      damage = contents->empty() ? "is empty" : fmt::format("is not valid JSON (at byte {})", e.byte);
+    } catch (const nlohmann::json::exception&) {
+      damage = "is not valid JSON (a number too large for any type)";  // "1e999"
+    }
   }
   if (damage.empty() && !document.is_object()) {
     damage = fmt::format("holds {}, not an object of settings", Described(document));
   }
   if (damage.empty()) {
     std::vector<std::string> ignored;
+    std::size_t unnamed = 0;
     for (const auto& [key, value] : document.items()) {
       std::string problem;
       if (const std::optional<int> n = ToInt(value, &problem)) {
         values_.insert_or_assign(key, *n);
+      } else if (ignored.size() < kNamedEntries) {
+        ignored.push_back(fmt::format("'{}' ({})", JsonDocument::Excerpt(key, kLongestKey), problem));
       } else {
-        ignored.push_back(fmt::format("'{}' ({})", key, problem));
+        ++unnamed;
       }
     }
     if (ignored.empty()) return;
     damage = fmt::format("has bad values: ignored {}", fmt::join(ignored, ", "));
+    if (unnamed > 0) damage += fmt::format(" and {} more", unnamed);
     outcome = "the other settings are kept";
   }
 

@@ -15,6 +15,11 @@ public:
   static void Fields(eng::FieldList<UIFaceCamera>& f) { f.add("cameraToLookAt", &UIFaceCamera::cameraToLookAt); }
 
   void OnFrame() override;
+
+private:
+  bool faced_ = false;
+  eng::Quat cameraRotation_ = eng::IdentityQuat();
+  uint64_t ownVersion_ = 0;
 };
 
 }  // namespace game

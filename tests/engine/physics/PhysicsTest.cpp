@@ -137,3 +137,25 @@ TEST_F(PhysicsTest, RayCastFindsTheNearestCollider) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ColliderWorldTest, FollowsMovesOfTheObjectItsParentsAndItsSettings) {
+  eng::Scene scene;
+  auto& parent = scene.CreateObject("parent");
+  auto& child = scene.CreateObject("child", &parent);
+  auto& c = child.AddComponent<eng::Collider>();
+  EXPECT_NEAR(c.World().center.x, 0.0f, 1e-6f);
+  parent.transform.SetPosition({5, 0, 0});
+  EXPECT_NEAR(c.World().center.x, 5.0f, 1e-6f) << "a parent's move shows";
+  child.transform.SetLocalPosition({1, 0, 0});
+  EXPECT_NEAR(c.World().center.x, 6.0f, 1e-6f);
+  c.size = {4, 4, 4};
+  EXPECT_NEAR(c.World().halfExtents.x, 2.0f, 1e-6f) << "a changed size shows";
+  auto& other = scene.CreateObject("other");
+  other.transform.SetPosition({-3, 0, 0});
+  child.transform.SetParent(&other, false);
+  EXPECT_NEAR(c.World().center.x, -2.0f, 1e-6f) << "a new parent shows";
+}
+
+}  // namespace
