@@ -137,7 +137,7 @@ bool CommandLine::Parse(const std::vector<std::string>& args, CommandLine& out, 
     return false;
   }
   if (!c.headless)
-    for (const char* flag : {"--autoplay", "--seconds", "--speed", "--summary-json"})
+    for (const char* flag : {"--seconds", "--speed", "--summary-json"})
       if (given.count(flag)) {
         error = fmt::format("{} goes with --headless", flag);
         return false;

@@ -1,4 +1,5 @@
 // The restaurant: in a window, or headless with --headless (see CommandLine.h).
+#include "app/AutoplayBot.h"
 #include "app/CommandLine.h"
 #include "app/GameSession.h"
 #include "app/HeadlessRunner.h"
@@ -11,6 +12,7 @@
 #include <atomic>
 #include <csignal>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -78,5 +80,10 @@ int main(int argc, char** argv) {
   window.title = "Burger Rush";
   window.screenshot = cl.screenshot;
   window.frames = cl.frames;
+  std::optional<app::AutoplayBot> bot;
+  if (cl.autoplay) {
+    bot.emplace(session.Scene());
+    window.beforeStep = [&bot] { bot->Update(); };
+  }
   return app::RunWindow(session.Scene(), window);
 }

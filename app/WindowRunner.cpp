@@ -116,6 +116,7 @@ int WindowSession::RunScreenshot() {
   scene_.GetInput().screenSize = size;
   for (int i = 0; i < options_.frames; ++i) {
     SDL_PumpEvents();
+    if (options_.beforeStep) options_.beforeStep();
     if (scene_.Ads()) scene_.Ads()->Update(kFixedStep);
     scene_.Step(kFixedStep);
     renderer_.Draw(scene_, size);
@@ -240,6 +241,7 @@ bool WindowSession::Frame() {
   const float real = static_cast<float>(now - lastCounter_) / static_cast<float>(SDL_GetPerformanceFrequency());
   lastCounter_ = now;
   const float dt = std::clamp(real, 0.0f, kLongestFrame) * std::max(0.0f, options_.speed);
+  if (options_.beforeStep) options_.beforeStep();
   if (scene_.Ads()) scene_.Ads()->Update(dt);
   scene_.Step(dt);
   if (output_) output_->Pump(*mixer_);

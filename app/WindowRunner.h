@@ -10,6 +10,7 @@
 //
 // The ad service installed on the scene gets its Update once per frame before the step;
 // a TestAdService (made with endsByItself = false) is drawn and clicked here.
+#include <functional>
 #include <string>
 
 namespace eng {
@@ -29,6 +30,9 @@ struct WindowOptions {
   std::string fontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
   std::string screenshot;  // PNG to write instead of running interactively
   int frames = 1;          // steps before the screenshot (0: the scene as it stands)
+  // Called once a frame just before the scene steps, after the keys have steered (the bot
+  // plays through it).
+  std::function<void()> beforeStep;
 };
 
 // 0 when the window ran (or the screenshot was written), 1 after a failure, which is logged.

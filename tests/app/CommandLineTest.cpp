@@ -51,6 +51,7 @@ TEST(CommandLine, ReadsTheWindowsScreenshotAndValuesAfterAnEqualsSign) {
   EXPECT_EQ(Parsed({"--headless", "--seconds", "0.5", "--speed", "2.5"}).seconds, 0.5);
   EXPECT_TRUE(Parsed({"-h"}).help);
   EXPECT_TRUE(Parsed({"--help"}).help);
+  EXPECT_TRUE(Parsed({"--autoplay", "--screenshot", "a.png"}).autoplay) << "the bot can play in the window too";
 }
 
 TEST(CommandLine, MistakesAreNamedClearly) {
@@ -75,7 +76,6 @@ TEST(CommandLine, MistakesAreNamedClearly) {
       {{"--screenshot", "a.png", "--frames", "0"}, "--frames wants a whole number from 1 to 1000000, not '0'"},
       {{"--frames", "10"}, "--frames goes with --screenshot"},
       {{"--headless", "--screenshot", "a.png"}, "--screenshot needs the window: leave out --headless"},
-      {{"--autoplay"}, "--autoplay goes with --headless"},
       {{"--seconds", "5"}, "--seconds goes with --headless"},
       {{"--speed", "0"}, "--speed goes with --headless"},
       {{"--summary-json", "s.json"}, "--summary-json goes with --headless"},
