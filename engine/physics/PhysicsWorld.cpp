@@ -221,7 +221,7 @@ void PhysicsWorld::PushOut(Rigidbody& body) {
       me.segmentA = me.segmentB = me.center;
     }
     for (Collider* other : colliders_) {
-      if (other == own || other->isTrigger || other->Body() || !other->Owner().IsActiveInScene()) continue;
+      if (other == own || other->isTrigger || other->Body() || !other->IsActiveInScene()) continue;
       const WorldShape s = other->World();
       if (!Overlap(me, s)) continue;
       Vec3 push{0.0f};
@@ -268,12 +268,12 @@ void PhysicsWorld::PushOut(Rigidbody& body) {
 
 void PhysicsWorld::UpdatePairs() {
   auto eligible = [](const Collider& c) {
-    return c.Owner().IsActiveInScene() && (c.isTrigger || c.Body() != nullptr);
+    return c.IsActiveInScene() && (c.isTrigger || c.Body() != nullptr);
   };
   for (Collider* c : colliders_)
     if (!c->swept_ && eligible(*c)) {
       c->swept_ = true;
-      entries_.push_back({c, {}, false, false});
+      entries_.push_back({c, Ref<Collider>(c), {}, false, false});
     }
   size_t kept = 0;
   for (size_t i = 0; i < entries_.size(); ++i) {
@@ -282,6 +282,7 @@ void PhysicsWorld::UpdatePairs() {
       c->swept_ = false;
       continue;
     }
+    if (kept != i) entries_[kept].ref = entries_[i].ref;
     Entry& e = entries_[kept++];
     e.collider = c;
     e.shape = c->World();
@@ -309,11 +310,11 @@ void PhysicsWorld::UpdatePairs() {
     if (b.maxX < a.minX || b.minX > a.maxX || b.maxZ < a.minZ || b.minZ > a.maxZ || b.maxY < a.minY || b.minY > a.maxY)
       return;
     if (!(a.trigger || b.trigger) || !(a.dynamic || b.dynamic)) return;
-    Collider* x = entries_[i].collider;
-    Collider* y = entries_[j].collider;
-    if (&x->Owner() == &y->Owner() || !Overlap(entries_[i].shape, entries_[j].shape)) return;
-    if (x->Id() > y->Id()) std::swap(x, y);
-    found_.push_back({(uint64_t(x->Id()) << 32) | y->Id(), Ref<Collider>(x), Ref<Collider>(y)});
+    const Entry* x = &entries_[i];
+    const Entry* y = &entries_[j];
+    if (&x->collider->Owner() == &y->collider->Owner() || !Overlap(x->shape, y->shape)) return;
+    if (x->collider->Id() > y->collider->Id()) std::swap(x, y);
+    found_.push_back({(uint64_t(x->collider->Id()) << 32) | y->collider->Id(), x->ref, y->ref});
   };
   for (uint32_t i = 0; i < bounds_.size(); ++i) {
     const Bounds& a = bounds_[i];
@@ -369,7 +370,7 @@ void PhysicsWorld::UpdatePairs() {
   }
   // Each call may deactivate or destroy either side; check before every call.
   auto live = [](const Pair& p) {
-    return p.a && p.b && p.a->Owner().IsActiveInScene() && p.b->Owner().IsActiveInScene();
+    return p.a && p.b && p.a->IsActiveInScene() && p.b->IsActiveInScene();
   };
   // A call that deactivates something ends its pairs; only then is the list searched.
   const uint64_t epoch = pairsEpoch_;
@@ -399,7 +400,7 @@ void PhysicsWorld::Dispatch(uint32_t hook, Collider& self, Collider& other) {
   // frame), so the activity checks also catch a destruction by an earlier call.
   GameObject& owner = self.Owner();
   for (size_t i = 0; i < owner.Components().size(); ++i) {
-    if (!owner.IsActiveInScene() || !other.Owner().IsActiveInScene()) return;
+    if (!self.IsActiveInScene() || !other.IsActiveInScene()) return;
     Component* c = owner.Components()[i].get();
     if (!(c->Hooks() & hook) || !c->IsCreated()) continue;
     auto* b = static_cast<Behaviour*>(c);

@@ -61,6 +61,7 @@ private:
   // Colliders that can take part in a pair, with their shapes of this step.
   struct Entry {
     Collider* collider;
+    Ref<Collider> ref;
     WorldShape shape;
     bool trigger, dynamic;
   };

@@ -30,6 +30,9 @@ public:
   T* GetComponent() const;
 
   uint32_t Hooks() const { return hooks_; }
+  // Whether the component's object is active in the scene (kept on the component, so hot
+  // loops need not look at the object).
+  bool IsActiveInScene() const { return running_; }
   bool IsCreated() const { return created_; }
   bool IsDestroyed() const { return destroyed_; }
 
