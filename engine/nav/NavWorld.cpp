@@ -522,14 +522,19 @@ Vec3 NavWorld::Velocity(const NavAgent& agent) const {
 float NavWorld::PathLength(const dtCrowdAgent& a) const {
   const dtPathCorridor& corridor = a.corridor;
   if (corridor.getPathCount() == 0) return 0.0f;
-  float points[kMaxCorners * 3];
-  int n = 0;
-  if (dtStatusFailed(query_->findStraightPath(a.npos, corridor.getTarget(), corridor.getPath(), corridor.getPathCount(),
-                                              points, nullptr, nullptr, &n, kMaxCorners)))
-    return HorizontalDistance(Vec3(a.npos[0], 0, a.npos[2]), Vec3(corridor.getTarget()[0], 0, corridor.getTarget()[2]));
+  // The crowd already knows the next corners of the walk: along them, and then straight
+  // on when they stop short of the end. That is exact for the last stretch, where
+  // braking and arriving need it, and never more than the true length further out.
+  const float* target = corridor.getTarget();
   float length = 0.0f;
-  for (int i = 1; i < n; ++i)
-    length += std::hypot(points[3 * i] - points[3 * i - 3], points[3 * i + 2] - points[3 * i - 1]);
+  float x = a.npos[0], z = a.npos[2];
+  for (int i = 0; i < a.ncorners; ++i) {
+    length += std::hypot(a.cornerVerts[3 * i] - x, a.cornerVerts[3 * i + 2] - z);
+    x = a.cornerVerts[3 * i];
+    z = a.cornerVerts[3 * i + 2];
+  }
+  const bool reachesEnd = a.ncorners > 0 && (a.cornerFlags[a.ncorners - 1] & DT_STRAIGHTPATH_END);
+  if (!reachesEnd) length += std::hypot(target[0] - x, target[2] - z);
   return length;
 }
 
