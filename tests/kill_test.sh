@@ -57,8 +57,8 @@ random_delay() {
 }
 
 # Checks the folder after run $1, whose saves are in the journal $work/journal-$1. The
-# first save of the first run (the scene's starting values) is kept in $work/start, the
-# file the kill before left in $work/previous.
+# first save of the game (the scene's starting values) is kept in $work/start, the file
+# the kill before left in $work/previous.
 check() {
   python3 - "$data/savegame.json" "$work/journal-$1" "$1" "$work/start" "$work/previous" "$work/run-$1.log" <<'EOF'
 import json, os, sys

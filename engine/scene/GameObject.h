@@ -40,8 +40,10 @@ public:
   template <class T>
   T* GetComponent() const {
     // The exact type first: a cheap test that answers most lookups.
-    for (const auto& c : components_)
-      if (typeid(*c) == typeid(T)) return static_cast<T*>(c.get());
+    for (const auto& c : components_) {
+      const Component& component = *c;
+      if (typeid(component) == typeid(T)) return static_cast<T*>(c.get());
+    }
     for (const auto& c : components_)
       if (auto* t = dynamic_cast<T*>(c.get())) return t;
     return nullptr;

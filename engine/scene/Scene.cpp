@@ -419,7 +419,9 @@ void Scene::DestroyTree(GameObject& object) {
 
 void Scene::Release(GameObject& object) {
   auto& siblings = object.transform.parent_ ? object.transform.parent_->transform.children_ : roots_;
-  siblings.erase(std::remove(siblings.begin(), siblings.end(), &object), siblings.end());
+  // From the back: tearing a scene down releases the newest objects first.
+  if (auto it = std::find(siblings.rbegin(), siblings.rend(), &object); it != siblings.rend())
+    siblings.erase(std::next(it).base());
   for (auto& c : object.components_) {
     c->destroyed_ = true;
     Unindex(*c);

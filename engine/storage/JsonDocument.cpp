@@ -22,11 +22,16 @@ std::string_view WithoutTag(std::string_view what) {
   return what;
 }
 
+std::string NotJson(const nlohmann::json::exception& e) {
+  return fmt::format("not valid JSON ({})", JsonDocument::Excerpt(WithoutTag(e.what()), kLongestReason));
+}
+
 // Reads a document for its keys alone and stops at the first key that an object holds
-// twice. Syntax errors are left to the full reading.
+// twice, or at the first syntax error.
 class KeyChecker final : public nlohmann::json_sax<nlohmann::json> {
 public:
   std::string duplicate;
+  std::string syntaxError;
 
   bool null() override { return true; }
   bool boolean(bool) override { return true; }
@@ -50,7 +55,10 @@ public:
   }
   bool start_array(std::size_t) override { return true; }
   bool end_array() override { return true; }
-  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
+  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& e) override {
+    syntaxError = NotJson(e);
+    return false;
+  }
 
 private:
   // The keys seen so far in each object that is open, innermost last.
@@ -63,9 +71,10 @@ std::string JsonDocument::Excerpt(std::string_view text, std::size_t maxBytes) {
   constexpr std::string_view kGap = " ... ";
   if (text.size() <= maxBytes) return std::string(text);
   const std::size_t keep = maxBytes > kGap.size() ? maxBytes - kGap.size() : 0;
-  std::size_t headEnd = keep / 2;
+  // Messages say what is wrong at their start: it gets the larger part.
+  std::size_t headEnd = keep * 2 / 3;
   while (headEnd > 0 && IsContinuationByte(text[headEnd])) --headEnd;
-  std::size_t tailStart = text.size() - (keep - keep / 2);
+  std::size_t tailStart = text.size() - (keep - keep * 2 / 3);
   while (tailStart < text.size() && IsContinuationByte(text[tailStart])) ++tailStart;
   std::string out(text.substr(0, headEnd));
   out += kGap;
@@ -84,11 +93,15 @@ std::optional<nlohmann::json> JsonDocument::Parse(std::string_view text, std::st
       reason = fmt::format("the key '{}' appears twice in one object", Excerpt(keys.duplicate, kLongestKey));
       return std::nullopt;
     }
+    if (!keys.syntaxError.empty()) {
+      reason = keys.syntaxError;
+      return std::nullopt;
+    }
   }
   try {
     return Json::parse(text.begin(), text.end());
   } catch (const Json::exception& e) {  // syntax errors, and numbers too large for a double
-    reason = fmt::format("not valid JSON ({})", Excerpt(WithoutTag(e.what()), kLongestReason));
+    reason = NotJson(e);
     return std::nullopt;
   }
 }

@@ -24,8 +24,8 @@ public:
   static std::optional<nlohmann::json> Parse(std::string_view text, std::string& reason,
                                              DuplicateKeys duplicates = DuplicateKeys::LastWins);
 
-  // `text` if it has at most `maxBytes` bytes; otherwise its beginning and its end with
-  // " ... " between them, cut between whole UTF-8 characters.
+  // `text` if it has at most `maxBytes` bytes; otherwise its beginning (two thirds) and its
+  // end with " ... " between them, cut between whole UTF-8 characters.
   static std::string Excerpt(std::string_view text, std::size_t maxBytes);
 };
 

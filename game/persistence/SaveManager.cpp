@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/scene/Scene.h"
 #include "engine/storage/AtomicFile.h"
+#include "engine/storage/JsonDocument.h"
 #include "game/money/MoneyManager.h"
 #include "game/persistence/ObjectStateManager.h"
 #include "game/production/BurgerMaker.h"
@@ -113,13 +114,19 @@ bool ReadRecords(const Json& doc, const char* key, std::string& reason, F&& read
 
 // The whole document is checked before anything is restored.
 std::optional<SavedGame> ReadDocument(const std::string& text, std::string& reason) {
-  Json doc;
-  try {
-    doc = Json::parse(text);
-  } catch (const Json::exception& e) {  // syntax errors, and numbers too large for a double
-    reason = fmt::format("it is not valid JSON ({})", e.what());
+  // A saved game is a few kilobytes; anything this big is damage, not a game.
+  constexpr std::size_t kLargestSave = 1024 * 1024;
+  if (text.size() > kLargestSave) {
+    reason = fmt::format("it is {} bytes, more than a saved game can hold ({} at most)", text.size(), kLargestSave);
     return std::nullopt;
   }
+  std::string notJson;
+  std::optional<Json> parsed = eng::JsonDocument::Parse(text, notJson);
+  if (!parsed) {
+    reason = "it is " + notJson;
+    return std::nullopt;
+  }
+  const Json& doc = *parsed;
   if (!doc.is_object()) {
     reason = fmt::format("the document is {}, not an object", doc.type_name());
     return std::nullopt;

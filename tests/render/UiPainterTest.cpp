@@ -148,7 +148,7 @@ TEST_F(UiPainterTest, TextStaysInsideANarrowRectangle) {
   EXPECT_GE(b.x, 100.0f - margin);
   EXPECT_LE(b.z, 220.0f + margin);
   EXPECT_GT(b.z - b.x, 100.0f);  // shrunk to fit, not to nothing
-  text.text = "7";
+  text.text = std::string(1, '7');  // not = "7": GCC 12 warns falsely (-Wrestrict) on that
   text.align = "right";
   painter.DrawText(text, frame);
   EXPECT_NEAR(Bounds(Take()).z, 220.0f, 6.0f);
