@@ -186,7 +186,12 @@ TEST(Soak, CustomersKeepCirculatingNobodyIsStuckAndNothingGrows) {
   size_t mostObjects = 0;
   for (size_t i = 1; i < played.stretches.size(); ++i) mostObjects = std::max(mostObjects, played.stretches[i].objects);
   EXPECT_LE(mostObjects, settled.objects + settled.objects / 20 + 50) << "objects pile up";
+#if defined(__SANITIZE_ADDRESS__)
+  // AddressSanitizer holds freed memory back for a while, so the resident size climbs by
+  // design there; the normal build checks memory (and the sanitizer itself checks for leaks).
+#else
   EXPECT_LE(played.stretches.back().megabytes, settled.megabytes * 1.1 + 16.0) << "memory climbs";
+#endif
 
   int warnings = 0;
   for (const eng::LogLine& line : played.problems) {
