@@ -10,6 +10,15 @@ const char* Header(GlDialect dialect) {
   return dialect == GlDialect::Es300 ? "#version 300 es\n" : "#version 330 core\n";
 }
 
+// The info log of a shader or a program, read with the matching pair of GL functions.
+std::string InfoLog(GLuint object, PFNGLGETSHADERIVPROC getIv, PFNGLGETSHADERINFOLOGPROC getLog) {
+  GLint length = 0;
+  getIv(object, GL_INFO_LOG_LENGTH, &length);
+  std::vector<char> log(static_cast<size_t>(length > 0 ? length : 1), '\0');
+  getLog(object, static_cast<GLsizei>(log.size()), nullptr, log.data());
+  return log.data();
+}
+
 GLuint Compile(const GlApi& gl, GLenum stage, GlDialect dialect, const char* source, std::string& error) {
   const GLuint shader = gl.CreateShader(stage);
   const char* parts[] = {Header(dialect), source};
@@ -18,11 +27,8 @@ GLuint Compile(const GlApi& gl, GLenum stage, GlDialect dialect, const char* sou
   GLint ok = GL_FALSE;
   gl.GetShaderiv(shader, GL_COMPILE_STATUS, &ok);
   if (ok == GL_TRUE) return shader;
-  GLint length = 0;
-  gl.GetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
-  std::vector<char> log(static_cast<size_t>(length > 0 ? length : 1), '\0');
-  gl.GetShaderInfoLog(shader, static_cast<GLsizei>(log.size()), nullptr, log.data());
-  error = std::string(stage == GL_VERTEX_SHADER ? "vertex" : "fragment") + " shader: " + log.data();
+  error = std::string(stage == GL_VERTEX_SHADER ? "vertex" : "fragment") + " shader: " +
+          InfoLog(shader, gl.GetShaderiv, gl.GetShaderInfoLog);
   gl.DeleteShader(shader);
   return 0;
 }
@@ -52,11 +58,7 @@ bool GlProgram::Build(const GlApi& gl, GlDialect dialect, const char* vertexSour
   GLint ok = GL_FALSE;
   gl.GetProgramiv(program_, GL_LINK_STATUS, &ok);
   if (ok == GL_TRUE) return true;
-  GLint length = 0;
-  gl.GetProgramiv(program_, GL_INFO_LOG_LENGTH, &length);
-  std::vector<char> log(static_cast<size_t>(length > 0 ? length : 1), '\0');
-  gl.GetProgramInfoLog(program_, static_cast<GLsizei>(log.size()), nullptr, log.data());
-  error = std::string("shader link: ") + log.data();
+  error = "shader link: " + InfoLog(program_, gl.GetProgramiv, gl.GetProgramInfoLog);
   gl.DeleteProgram(program_);
   program_ = 0;
   return false;

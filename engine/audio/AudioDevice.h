@@ -3,7 +3,6 @@
 // keeps time, so `IsPlaying` reads the same as with a real device.
 #include "engine/scene/Ref.h"
 
-#include <map>
 #include <string>
 
 namespace eng {
@@ -24,11 +23,8 @@ class NullAudioDevice : public AudioDevice {
 public:
   void Play(const Ref<AudioSource>&, const std::string&, bool) override {}
   void Stop(const Ref<AudioSource>&) override {}
-  float ClipLength(const std::string& clip) const override;
-  void SetClipLength(const std::string& clip, float seconds) { lengths_[clip] = seconds; }
-
-private:
-  std::map<std::string, float, std::less<>> lengths_;
+  // Every clip counts as half a second long.
+  float ClipLength(const std::string&) const override { return 0.5f; }
 };
 
 }  // namespace eng

@@ -5,11 +5,6 @@
 
 namespace eng {
 
-float NullAudioDevice::ClipLength(const std::string& clip) const {
-  auto it = lengths_.find(clip);
-  return it == lengths_.end() ? 0.5f : it->second;
-}
-
 void AudioSource::Fields(FieldList<AudioSource>& f) {
   f.add("clip", &AudioSource::clip)
       .add("loop", &AudioSource::loop)

@@ -15,7 +15,6 @@ struct Time {
   uint64_t frameCount = 0;        // frames stepped so far; the current frame while stepping
   bool inFixedStep = false;
 
-  float Seconds() const { return static_cast<float>(time); }
 };
 
 }  // namespace eng

@@ -70,10 +70,6 @@ void Scene::SetAudioDevice(std::shared_ptr<AudioDevice> device) {
   audio_ = device ? std::move(device) : std::make_shared<NullAudioDevice>();
 }
 
-GameObject* Scene::ObjectAt(uint32_t index) const {
-  return index < slots_.size() ? slots_[index].object.get() : nullptr;
-}
-
 GameObject& Scene::NewObject(std::string name, GameObject* parent) {
   uint32_t index;
   if (!freeSlots_.empty()) {
@@ -338,7 +334,7 @@ void Scene::Step(float dt) {
   FixedSteps();
   RunFrame();
   routines_.ResumeDue();
-  tweens_->Update(*this, time.deltaTime);
+  tweens_->Update(time.deltaTime);
   DestroyDue();
   input_->AfterFrame();
   --stepping_;

@@ -89,7 +89,6 @@ public:
   void SetAdService(std::shared_ptr<AdService> ads) { ads_ = std::move(ads); }
 
   size_t ObjectCount() const { return objectCount_; }
-  GameObject* ObjectAt(uint32_t index) const;
 
 private:
   friend class GameObject;

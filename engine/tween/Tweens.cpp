@@ -24,7 +24,7 @@ void Tweens::Add(GameObject& object, TweenAxis axis, float to, float duration) {
   ++active_;
 }
 
-void Tweens::Update(Scene&, float dt) {
+void Tweens::Update(float dt) {
   for (uint32_t i = 0; i < tweens_.size(); ++i) {
     Tween& t = tweens_[i];
     if (!t.live) continue;

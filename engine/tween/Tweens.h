@@ -10,8 +10,6 @@
 
 namespace eng {
 
-class Scene;
-
 enum class TweenAxis : uint8_t { X, Z };
 
 class Tweens {
@@ -22,7 +20,7 @@ public:
   static float Ease(float t) { return 1.0f - (1.0f - t) * (1.0f - t); }
 
   // Advances every tween by dt (the tween pass of a frame).
-  void Update(Scene& scene, float dt);
+  void Update(float dt);
   size_t Active() const { return active_; }
   size_t Capacity() const { return tweens_.size(); }
 
