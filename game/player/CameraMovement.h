@@ -16,7 +16,7 @@ public:
   float _speed = 0.0f;
 
   static void Fields(eng::FieldList<CameraMovement>& f) {
-    f.add("_player", &CameraMovement::_player).add("_speed", &CameraMovement::_speed);
+    f.required("_player", &CameraMovement::_player).add("_speed", &CameraMovement::_speed);
   }
 
   void OnCreate() override;

@@ -6,6 +6,8 @@ namespace game {
 
 void BurgerGrillPurchase::LaunchToken() {
   if (!poolManager) return;
+  // Coins lent by the pool start above the player, so with a pool the player is required.
+  if (!playerTransform) return ReportMissing("playerTransform");
   eng::GameObject& money = poolManager->GetObject();
   const eng::Vec3 start = TokenStartPosition();
   money.transform.SetPosition(start);

@@ -19,7 +19,7 @@ void GrillPayPoint::OnStart() {
 }
 
 void GrillPayPoint::OnStayInVolume(eng::Collider& other) {
-  if (!other.Owner().CompareTag("Player")) return;
+  if (!other.Owner().CompareTag("Player") || !HasRequiredFields()) return;
   if (isPaying) return;  // a running payment ignores how the player moves inside
   auto* body = other.Owner().GetComponent<eng::Rigidbody>();
   if (!body || eng::Length(body->Velocity()) >= playerSpeedThreshold) {

@@ -13,6 +13,7 @@ namespace game {
 
 void PayInPoint::OnStart() {
   remainingCost = cost;
+  if (!HasRequiredFields()) return;  // built without its parts: it takes no money
   UpdateRectTransform();
   UpdatePriceDisplay();
   if (eng::GameObject* player = GetScene().FindFirstWithTag("Player"))
@@ -20,13 +21,14 @@ void PayInPoint::OnStart() {
 }
 
 void PayInPoint::OnStayInVolume(eng::Collider& other) {
-  if (!other.Owner().CompareTag("Player")) return;
+  if (!other.Owner().CompareTag("Player") || !HasRequiredFields()) return;
   // Steering (or a player that cannot tell whether it steers) stops the flow of money.
   if (!playerMovementScript || playerMovementScript->IsJoystickHeld()) {
     StopBurst();
     return;
   }
-  if (remainingCost < 1 || moneyManager->playerMoney < 1 || burst_) return;
+  if (remainingCost < 1 || moneyManager->playerMoney < 1 || burstHeld_) return;
+  burstHeld_ = true;
   burst_ = StartRoutine(DeductAvailableAmountOverTime(kBurstDuration));
   // A burst can pay the whole price in its first step; the point is switched off then.
   if (!Owner().IsActiveInScene()) return;
@@ -44,9 +46,10 @@ void PayInPoint::OnDestroyed() {
 }
 
 void PayInPoint::StopBurst() {
-  if (!burst_) return;
+  if (!burstHeld_) return;
   StopRoutine(burst_);
   burst_.Reset();
+  burstHeld_ = false;
 }
 
 // Takes money in proportion to the time elapsed, so the burst has paid all it can (the

@@ -11,12 +11,15 @@
 namespace {
 
 const char* kLevel = R"({
+  "templates": [ { "name": "Machine", "components": [ { "type": "Image" }, { "type": "BurgerMaker",
+      "imageComponent": "Templates/Machine", "burgerPrefab": "Templates/Machine", "tableInventory": "Templates/Machine",
+      "progressBarParent": "Templates/Machine", "progressBar": "Templates/Machine" } ] } ],
   "objects": [
     { "name": "Label", "components": [ { "type": "Text" } ] },
     { "name": "Wallet", "components": [ { "type": "MoneyManager", "playerMoney": 40, "moneyText": "Label" } ] },
-    { "name": "Grill", "active": false, "components": [ { "type": "BurgerMaker" } ] },
-    { "name": "Soda", "active": false, "components": [ { "type": "BurgerMaker" } ] },
-    { "name": "Fries", "active": false, "components": [ { "type": "BurgerMaker" } ] },
+    { "name": "Grill", "copyOf": "Machine", "active": false },
+    { "name": "Soda", "copyOf": "Machine", "active": false },
+    { "name": "Fries", "copyOf": "Machine", "active": false },
     { "name": "Saves", "components": [
       { "type": "SaveManager", "burgerMachine": "Grill", "sodaMachine": "Soda", "friesMachine": "Fries",
         "objectStateManagers": [] } ] }

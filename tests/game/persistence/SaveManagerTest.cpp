@@ -421,12 +421,16 @@ TEST_F(SaveManagerTest, TheSaveManagerAndItsRegistriesAreWiredInTheSceneFile) {
     "objects": [{"objectId": "BuySoda", "isActive": false}]})");
   eng::Scene scene;
   std::string error;
-  ASSERT_TRUE(eng::SceneLoader::LoadText(scene, R"({ "objects": [
+  ASSERT_TRUE(eng::SceneLoader::LoadText(scene, R"({
+    "templates": [ { "name": "Machine", "components": [ { "type": "Image" }, { "type": "BurgerMaker",
+        "imageComponent": "Templates/Machine", "burgerPrefab": "Templates/Machine", "tableInventory": "Templates/Machine",
+        "progressBarParent": "Templates/Machine", "progressBar": "Templates/Machine" } ] } ],
+    "objects": [
       { "name": "Money", "components": [ { "type": "Text" }, { "type": "MoneyManager", "moneyText": "Money" } ] },
       { "name": "Kitchen", "children": [
-          { "name": "Grill", "active": false, "components": [ { "type": "BurgerMaker" } ] },
-          { "name": "Soda", "active": false, "components": [ { "type": "BurgerMaker" } ] },
-          { "name": "Fries", "active": false, "components": [ { "type": "BurgerMaker" } ] } ] },
+          { "name": "Grill", "copyOf": "Machine", "active": false },
+          { "name": "Soda", "copyOf": "Machine", "active": false },
+          { "name": "Fries", "copyOf": "Machine", "active": false } ] },
       { "name": "BuySoda" },
       { "name": "Registry", "components": [ { "type": "ObjectStateManager", "objectsToSave": ["BuySoda"] } ] },
       { "name": "Saves", "components": [ { "type": "SaveManager", "burgerMachine": "Kitchen/Grill",

@@ -284,4 +284,35 @@ TEST(PayInPoint, WithoutCoinsMoneyStillFlowsAndTheSoundPlaysOnce) {
   EXPECT_EQ(s.CoinsOut(), 0);
 }
 
+// A point built by code without one of the references it needs: it takes no money, tells
+// which one once, and never completes (it would have no sound to ring or nowhere to fly).
+struct MissingReference {
+  const char* field;
+  void (*clear)(game::MachineBuy&);
+};
+
+void PrintTo(const MissingReference& m, std::ostream* out) { *out << m.field; }
+
+class PayInPointMissing : public testing::TestWithParam<MissingReference> {};
+
+TEST_P(PayInPointMissing, TakesNoMoneyAndSaysSoOnce) {
+  PurchaseScene s(1000);
+  PayInPoint p = BuildPoint(s, 800);
+  GetParam().clear(*p.point);
+  eng::LogCapture log;
+  s.Run(100, 0.02f);
+  EXPECT_FALSE(Completed(p));
+  EXPECT_EQ(s.wallet->playerMoney, 1000);
+  EXPECT_EQ(log.Count(eng::LogLevel::Error, std::string("MachineBuy on 'MachineBuy' has no ") + GetParam().field), 1);
+  EXPECT_EQ(log.CountLevel(eng::LogLevel::Error), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    PayIn, PayInPointMissing,
+    testing::Values(MissingReference{"moneyManager", [](game::MachineBuy& b) { b.moneyManager.Reset(); }},
+                    MissingReference{"CashRegisterSound", [](game::MachineBuy& b) { b.CashRegisterSound.Reset(); }},
+                    MissingReference{"imageRectTransform", [](game::MachineBuy& b) { b.imageRectTransform.Reset(); }},
+                    MissingReference{"playerTransform", [](game::MachineBuy& b) { b.playerTransform.Reset(); }}),
+    [](const auto& info) { return std::string(info.param.field); });
+
 }  // namespace
