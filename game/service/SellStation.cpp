@@ -165,15 +165,15 @@ void SellStation::CompleteOrder() {
 }
 
 int SellStation::CurrentPayPerItem() const {
-  if (!bonusActive) return moneyPerItem;
+  if (!IsBonusActive()) return moneyPerItem;
   return eng::RoundHalfToEven(bonusMultiplier * static_cast<float>(moneyPerItem));
 }
 
 void SellStation::ActivateBonus() {
-  if (bonusActive) return;
+  if (IsBonusActive()) return;
   bonusActive = true;
   if (bonusIndicatorObject) bonusIndicatorObject->SetActive(true);
-  StartRoutine(BonusTimer(kBonusDuration));
+  bonusTimer = StartRoutine(BonusTimer(kBonusDuration));
 }
 
 eng::Routine SellStation::BonusTimer(float duration) {

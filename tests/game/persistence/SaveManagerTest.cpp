@@ -367,8 +367,11 @@ TEST_F(SaveManagerTest, AMissingMachineReferenceWritesNoFileAndStopsTheLoadThere
   EXPECT_TRUE(log.Contains("sodaMachine is not set"));
 
   std::filesystem::remove(dir.Path() / "savegame.json");
-  r.wallet->AddMoney(1);
+  for (int i = 0; i < 30; ++i) r.wallet->AddMoney(1);
   EXPECT_FALSE(FileExists());
+  // Told once for the load and once for saving, not on every save.
+  EXPECT_EQ(log.Count(eng::LogLevel::Error, "SaveManager: sodaMachine is not set; the rest of the saved game is not restored."), 1);
+  EXPECT_EQ(log.Count(eng::LogLevel::Error, "SaveManager: sodaMachine is not set; the game is not saved."), 1);
 }
 
 TEST_F(SaveManagerTest, AMissingRegistryWritesNoFile) {
