@@ -327,13 +327,14 @@ void PhysicsWorld::UpdatePairs() {
       for (int cz = a.cellZ0; cz <= a.cellZ1; ++cz) {
         const size_t h = CellHash(cx, cz) & (tableSize - 1);
         for (int32_t n = cellHeads_[h]; n >= 0; n = cellNodes_[n].next) {
-          const uint32_t j = cellNodes_[n].entry;
-          const Bounds& b = bounds_[j];
+          const CellNode& node = cellNodes_[n];
+          if (node.cellX != cx || node.cellZ != cz) continue;  // another cell in the same bucket
+          const Bounds& b = bounds_[node.entry];
           // Only in the cell where the two meet first, so each pair comes up once.
           if (std::max(a.cellX0, b.cellX0) != cx || std::max(a.cellZ0, b.cellZ0) != cz) continue;
-          consider(j, i);
+          consider(node.entry, i);
         }
-        cellNodes_.push_back({i, cellHeads_[h]});
+        cellNodes_.push_back({i, cellHeads_[h], cx, cz});
         cellHeads_[h] = static_cast<int32_t>(cellNodes_.size() - 1);
       }
   }

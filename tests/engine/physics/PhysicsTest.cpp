@@ -91,6 +91,27 @@ TEST_F(PhysicsTest, DeactivationEndsThePairSilentlyAndReactivationEntersAgain) {
   EXPECT_EQ(volume->leaves, 0);
 }
 
+TEST_F(PhysicsTest, AWalkInsideALargeVolumeIsOneEnterAndNoLeave) {
+  // A volume over many grid cells, some of which share a hash bucket: every spot inside it
+  // must pair the body with it exactly once.
+  auto& hall = scene.CreateObject("hall");
+  hall.transform.SetPosition({6, 0, -4});
+  auto& c = hall.AddComponent<eng::Collider>();
+  c.isTrigger = true;
+  c.size = {28, 2, 28};
+  auto& inHall = hall.AddComponent<Volume>();
+  int steps = 0;
+  for (float z = -17.0f; z <= 9.0f; z += 0.5f)
+    for (float x = -7.0f; x <= 19.0f; x += 0.5f) {
+      body->MoveTo({x, 0, z});
+      FixedSteps(1);
+      ++steps;
+    }
+  EXPECT_EQ(inHall.enters, 1);
+  EXPECT_EQ(inHall.leaves, 0);
+  EXPECT_EQ(inHall.stays, steps - 1) << "one stay per fixed step, never two";
+}
+
 TEST_F(PhysicsTest, PairsNeedABody) {
   auto& statue = scene.CreateObject("statue");
   statue.AddComponent<eng::Collider>().size = {1, 1, 1};  // solid, no body, inside the zone

@@ -245,19 +245,25 @@ TEST(GrillPayPoint, LeavingStopsTheRunAndAComebackGoesOnFromWhatIsLeft) {
   EXPECT_EQ(s.wallet->playerMoney, 11000);
 }
 
-TEST(GrillPayPoint, AShortWalletPaysOneFullStepTooManyThenStops) {
-  PurchaseScene s(300);
-  GrillPoint g = Build(s, Kind::Purchase, 49000);
-  FramesUntilPaying(s, g, 60);
-  EXPECT_EQ(s.wallet->playerMoney, 55);
-  s.Run(1, kFrame);
-  EXPECT_EQ(s.wallet->playerMoney, -190);
-  EXPECT_TRUE(g.point->IsPaying());
-  s.Run(1, kFrame);
-  EXPECT_FALSE(g.point->IsPaying());
-  s.Run(200, kFrame);
-  EXPECT_EQ(s.wallet->playerMoney, -190);
-  EXPECT_EQ(g.point->AmountToDeduct(), 49000 - 490);
+// The last step of a short wallet takes what is left in it, never more; the run ends at
+// the step after.
+TEST(GrillPayPoint, AShortWalletIsEmptiedButNeverOverdrawn) {
+  for (const Kind kind : {Kind::Purchase, Kind::Upgrade}) {
+    SCOPED_TRACE(kind == Kind::Purchase ? "purchase" : "upgrade");
+    PurchaseScene s(300);
+    GrillPoint g = Build(s, kind, 49000);
+    FramesUntilPaying(s, g, 60);
+    EXPECT_EQ(s.wallet->playerMoney, 55);
+    s.Run(1, kFrame);
+    EXPECT_EQ(s.wallet->playerMoney, 0);
+    EXPECT_TRUE(g.point->IsPaying());
+    s.Run(1, kFrame);
+    EXPECT_FALSE(g.point->IsPaying());
+    s.Run(200, kFrame);
+    EXPECT_EQ(s.wallet->playerMoney, 0);
+    EXPECT_EQ(g.point->AmountToDeduct(), 49000 - 300);
+    EXPECT_EQ(g.label->text, "48.7K");
+  }
 }
 
 // Prices that are not a whole number of steps: the last step takes only what is left,
