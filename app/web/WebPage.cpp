@@ -13,6 +13,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "game/ads/SettingsManager.h"
 #include "game/production/BurgerMaker.h"
 
 #include <emscripten.h>
@@ -32,8 +33,8 @@ bool WebPage::ParseQuery(const std::string& query, CommandLine& out, std::string
     if (part.empty()) continue;
     const size_t eq = part.find('=');
     const std::string name = part.substr(0, eq);
-    if (name != "autoplay" && name != "seed" && name != "speed" && name != "fresh") {
-      error = fmt::format("the page has no option '{}' (it knows autoplay, seed=N, speed=X and fresh)", name);
+    if (name != "autoplay" && name != "seed" && name != "fresh") {
+      error = fmt::format("the page has no option '{}' (it knows autoplay, seed=N and fresh)", name);
       return false;
     }
     args.push_back("--" + name);
@@ -94,6 +95,7 @@ void WebPage::SetHidden(bool hidden) {
   if (quit_ || hidden == !loop_->IsActive()) return;
   // The pause hook saves, and the save starts a sync to IndexedDB while the page can.
   loop_->SetActive(!hidden);
+  if (hidden) WebStorage::SyncNow();
   lastFrame_ = emscripten_get_now();
   if (hidden) emscripten_pause_main_loop();
   else emscripten_resume_main_loop();
@@ -103,6 +105,7 @@ void WebPage::Quit() {
   if (quit_) return;
   quit_ = true;
   session_.Scene().Quit();
+  WebStorage::SyncNow();
   emscripten_cancel_main_loop();
 }
 
@@ -197,11 +200,12 @@ void WebPage::Listen() {
   });
 }
 
-std::string WebPage::Status() const {
+std::string WebPage::Status() {
   nlohmann::json status = nlohmann::json::parse(HeadlessRunner::SummaryJson(tally_->Summary()));
-  eng::Scene& scene = const_cast<GameSession&>(session_).Scene();
+  eng::Scene& scene = session_.Scene();
   status["active"] = loop_->IsActive();
   status["size"] = {canvas_.Size().x, canvas_.Size().y};
+  status["sound"] = session_.Prefs().GetInt(game::SettingsManager::kSoundKey, 1) == 1;
   status["syncs"] = {{"started", WebStorage::SyncsStarted()}, {"finished", WebStorage::SyncsFinished()}};
   if (const eng::GameObject* player = scene.FindFirstWithTag("Player")) {
     const eng::Vec3 p = player->transform.Position();

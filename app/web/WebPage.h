@@ -31,7 +31,8 @@ public:
   static constexpr const char* kFontPath = "/game/DejaVuSans.ttf";
 
   // The page's options as a command line: "?autoplay&seed=7" is "--autoplay --seed 7".
-  // Only what makes sense in a page is accepted (autoplay, seed, speed, fresh).
+  // Only what makes sense in a page is accepted (autoplay, seed, fresh); the page plays in
+  // real time, as the window does.
   static bool ParseQuery(const std::string& query, CommandLine& out, std::string& error);
 
   explicit WebPage(const CommandLine& options);
@@ -41,7 +42,7 @@ public:
 
   // Opens the session and the canvas and starts the animation loop; false with `error`.
   bool Start(std::string& error);
-  std::string Status() const;
+  std::string Status();
 
 private:
   static void FrameThunk(void* page) { static_cast<WebPage*>(page)->Frame(); }

@@ -19,10 +19,13 @@ std::function<void()>& Ready() {
 EM_JS(void, restaurant_storage_open, (const char* folderName), {
   var folder = UTF8ToString(folderName);
   // While the folder is filled from IndexedDB its changes are not changes of the game.
-  var state = {loading: true, inFlight: false, again: false, started: 0, finished: 0};
+  var state = {loading: true, scheduled: false, inFlight: false, again: false, started: 0, finished: 0};
   Module.restaurantStorage = state;
-  var sync = function() {
-    if (state.loading) return;
+  // A save writes a temporary file and renames it over the old one in one go: the sync
+  // starts once the code that changed the files has returned, so it never sees a file that
+  // is about to be renamed away.
+  var run = function() {
+    state.scheduled = false;
     if (state.inFlight) {
       state.again = true;
       return;
@@ -34,8 +37,18 @@ EM_JS(void, restaurant_storage_open, (const char* folderName), {
       state.inFlight = false;
       state.finished++;
       if (error) console.warn('Saving to IndexedDB failed: ' + error);
-      if (state.again) sync();
+      if (state.again) run();
     });
+  };
+  var sync = function() {
+    if (state.loading || state.scheduled) return;
+    state.scheduled = true;
+    setTimeout(function() {
+      if (state.scheduled) run();
+    }, 0);
+  };
+  state.now = function() {
+    if (state.scheduled) run();
   };
   var inFolder = function(path) {
     return typeof path === 'string' && (path === folder || path.indexOf(folder + '/') === 0);
@@ -70,6 +83,11 @@ EM_JS(void, restaurant_storage_open, (const char* folderName), {
   });
 });
 
+// The page is going away: what waits for a sync starts now, not after the page is gone.
+EM_JS(void, restaurant_storage_sync_now, (), {
+  if (Module.restaurantStorage && Module.restaurantStorage.now) Module.restaurantStorage.now();
+});
+
 EM_JS(int, restaurant_storage_count, (int finished), {
   var state = Module.restaurantStorage;
   return state ? (finished ? state.finished : state.started) : 0;
@@ -85,6 +103,8 @@ void WebStorage::Open(std::function<void()> ready) {
   Ready() = std::move(ready);
   restaurant_storage_open(kFolder);
 }
+
+void WebStorage::SyncNow() { restaurant_storage_sync_now(); }
 
 int WebStorage::SyncsStarted() { return restaurant_storage_count(0); }
 int WebStorage::SyncsFinished() { return restaurant_storage_count(1); }

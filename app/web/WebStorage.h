@@ -17,6 +17,9 @@ public:
   // main loop; at once when the browser has no IndexedDB, which leaves the folder in
   // memory for this visit, with a warning).
   static void Open(std::function<void()> ready);
+  // Starts the sync that waits for its turn now (the page is being hidden or closed, and
+  // the browser may not run anything later).
+  static void SyncNow();
   // Syncs started and syncs finished so far (for the page's status).
   static int SyncsStarted();
   static int SyncsFinished();
