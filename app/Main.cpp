@@ -80,6 +80,8 @@ int main(int argc, char** argv) {
   window.title = "Burger Rush";
   window.screenshot = cl.screenshot;
   window.frames = cl.frames;
+  window.width = cl.width;
+  window.height = cl.height;
   std::optional<app::AutoplayBot> bot;
   if (cl.autoplay) {
     bot.emplace(session.Scene());

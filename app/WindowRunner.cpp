@@ -1,20 +1,14 @@
 #include "app/WindowRunner.h"
 
-#include "app/platform/AudioMixer.h"
-#include "app/platform/KeySteering.h"
-#include "app/platform/PointerRouter.h"
+#include "app/GameLoop.h"
 #include "app/platform/SdlAudioOutput.h"
 #include "app/platform/SdlWindow.h"
 
-#include "render/GameRenderer.h"
 #include "render/OffscreenTarget.h"
 #include "render/Screenshot.h"
 
-#include "engine/ads/AdService.h"
-#include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
-#include "engine/input/Joystick.h"
 #include "engine/scene/Scene.h"
 
 #include <algorithm>
@@ -25,15 +19,11 @@ namespace app {
 
 namespace {
 
-constexpr float kFixedStep = 1.0f / 60.0f;
-constexpr float kLongestFrame = 0.1f;  // a longer stall counts as this much game time
-
-// One run of the window. The frame is one call, so a browser build can hand it to the
-// page's animation loop instead of looping here.
+// One run of the SDL window: its events go to the shared game loop.
 class WindowSession {
 public:
-  WindowSession(eng::Scene& scene, const WindowOptions& options) : scene_(scene), options_(options) {}
-  ~WindowSession();
+  WindowSession(eng::Scene& scene, const WindowOptions& options)
+      : options_(options), loop_(scene, options.speed, options.beforeStep) {}
 
   bool Open(std::string& error);
   int RunScreenshot();
@@ -42,30 +32,20 @@ public:
 private:
   bool Frame();
   bool Handle(const SDL_Event& e);
-  void SetActive(bool active);
-  void Recheck() { SetActive(focused_ && !minimized_ && !background_); }
+  void Recheck();
   eng::Vec2 MousePoint(int x, int y) const { return eng::Vec2(static_cast<float>(x), static_cast<float>(y)) * window_.PixelsPerPoint(); }
   int FingerId(SDL_FingerID finger);
   SteeringKeys Keys() const;
 
-  eng::Scene& scene_;
   const WindowOptions& options_;
   SdlWindow window_;
-  render::GameRenderer renderer_;
-  PointerRouter router_;
-  KeySteering steering_;
+  GameLoop loop_;
   std::unique_ptr<SdlAudioOutput> output_;
-  std::shared_ptr<AudioMixer> mixer_;
   std::map<SDL_FingerID, int> fingers_;
   int nextFinger_ = 1;
-  bool focused_ = true, minimized_ = false, background_ = false, active_ = true;
+  bool focused_ = true, minimized_ = false, background_ = false;
   Uint64 lastCounter_ = 0;
 };
-
-WindowSession::~WindowSession() {
-  // The scene may live on (and play) after the window: give it back a silent device.
-  if (mixer_) scene_.SetAudioDevice(std::make_shared<eng::NullAudioDevice>());
-}
 
 bool WindowSession::Open(std::string& error) {
   const bool screenshot = !options_.screenshot.empty();
@@ -81,21 +61,14 @@ bool WindowSession::Open(std::string& error) {
   setup.lookup = &SdlWindow::GlLookup;
   setup.dialect = window_.Dialect();
   setup.fontPath = options_.fontPath;
-  if (!renderer_.Init(setup, error)) return false;
-  const auto* version = reinterpret_cast<const char*>(renderer_.Gl().GetString(GL_VERSION));
-  const auto* device = reinterpret_cast<const char*>(renderer_.Gl().GetString(GL_RENDERER));
-  eng::Log::Info("Window: OpenGL {} on {}", version ? version : "?", device ? device : "?");
+  if (!loop_.InitRenderer(setup, error)) return false;
 
   if (options_.sound && !screenshot) {
     auto output = std::make_unique<SdlAudioOutput>();
     std::string soundError;
     if (output->Open(soundError)) {
+      loop_.AttachMixer(output->SampleRate());
       output_ = std::move(output);
-      mixer_ = std::make_shared<AudioMixer>(output_->SampleRate());
-      scene_.SetAudioDevice(mixer_);
-      // Loops that started while the scene loaded (on the silent device) are heard from now on.
-      for (eng::AudioSource* s : scene_.FindAll<eng::AudioSource>())
-        if (s->loop && s->IsPlaying()) mixer_->Play(eng::Ref<eng::AudioSource>(s), s->clip, false);
     } else {
       eng::Log::Warning("Playing without sound: {}", soundError);
     }
@@ -105,25 +78,24 @@ bool WindowSession::Open(std::string& error) {
 
 int WindowSession::RunScreenshot() {
   const int w = std::max(1, options_.width), h = std::max(1, options_.height);
+  render::GameRenderer& renderer = loop_.Renderer();
   render::OffscreenTarget target;
   std::string error;
-  if (!target.Create(renderer_.Gl(), w, h, options_.multisample, error)) {
+  if (!target.Create(renderer.Gl(), w, h, options_.multisample, error)) {
     eng::Log::Error("Screenshot failed: {}", error);
     return 1;
   }
   target.Bind();
   const eng::Vec2 size(static_cast<float>(w), static_cast<float>(h));
-  scene_.GetInput().screenSize = size;
+  loop_.Scene().GetInput().screenSize = size;
   for (int i = 0; i < options_.frames; ++i) {
     SDL_PumpEvents();
-    if (options_.beforeStep) options_.beforeStep();
-    if (scene_.Ads()) scene_.Ads()->Update(kFixedStep);
-    scene_.Step(kFixedStep);
-    renderer_.Draw(scene_, size);
+    loop_.Step(GameLoop::kFixedStep);
+    loop_.Draw(size);
   }
-  if (options_.frames <= 0) renderer_.Draw(scene_, size);
+  if (options_.frames <= 0) loop_.Draw(size);
   target.Resolve();
-  if (!render::WritePng(options_.screenshot, w, h, renderer_.ReadPixels(w, h), error)) {
+  if (!render::WritePng(options_.screenshot, w, h, renderer.ReadPixels(w, h), error)) {
     eng::Log::Error("Screenshot failed: {}", error);
     return 1;
   }
@@ -138,12 +110,11 @@ int WindowSession::RunInteractive() {
   return 0;
 }
 
-void WindowSession::SetActive(bool active) {
-  if (active == active_) return;
-  active_ = active;
-  if (!active) router_.Cancel(scene_);
+void WindowSession::Recheck() {
+  const bool active = focused_ && !minimized_ && !background_;
+  if (active == loop_.IsActive()) return;
   lastCounter_ = SDL_GetPerformanceCounter();
-  scene_.Pause(!active);
+  loop_.SetActive(active);
 }
 
 int WindowSession::FingerId(SDL_FingerID finger) {
@@ -194,24 +165,24 @@ bool WindowSession::Handle(const SDL_Event& e) {
       break;
     case SDL_MOUSEBUTTONDOWN:
       if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
-        router_.Down(scene_, 0, MousePoint(e.button.x, e.button.y), size);
+        loop_.Down(0, MousePoint(e.button.x, e.button.y), size);
       break;
     case SDL_MOUSEMOTION:
-      if (e.motion.which != SDL_TOUCH_MOUSEID && router_.IsHeld(0))
-        router_.Move(scene_, 0, MousePoint(e.motion.x, e.motion.y), size);
+      if (e.motion.which != SDL_TOUCH_MOUSEID && loop_.IsHeld(0))
+        loop_.Move(0, MousePoint(e.motion.x, e.motion.y), size);
       break;
     case SDL_MOUSEBUTTONUP:
       if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
-        router_.Up(scene_, 0, MousePoint(e.button.x, e.button.y), size);
+        loop_.Up(0, MousePoint(e.button.x, e.button.y), size);
       break;
     case SDL_FINGERDOWN:
-      router_.Down(scene_, FingerId(e.tfinger.fingerId), eng::Vec2(e.tfinger.x, e.tfinger.y) * size, size);
+      loop_.Down(FingerId(e.tfinger.fingerId), eng::Vec2(e.tfinger.x, e.tfinger.y) * size, size);
       break;
     case SDL_FINGERMOTION:
-      router_.Move(scene_, FingerId(e.tfinger.fingerId), eng::Vec2(e.tfinger.x, e.tfinger.y) * size, size);
+      loop_.Move(FingerId(e.tfinger.fingerId), eng::Vec2(e.tfinger.x, e.tfinger.y) * size, size);
       break;
     case SDL_FINGERUP:
-      router_.Up(scene_, FingerId(e.tfinger.fingerId), eng::Vec2(e.tfinger.x, e.tfinger.y) * size, size);
+      loop_.Up(FingerId(e.tfinger.fingerId), eng::Vec2(e.tfinger.x, e.tfinger.y) * size, size);
       fingers_.erase(e.tfinger.fingerId);
       break;
     default:
@@ -224,31 +195,20 @@ bool WindowSession::Frame() {
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
     if (!Handle(e)) {
-      scene_.Quit();
+      loop_.Scene().Quit();
       return false;
     }
   }
-  if (!active_) {
+  if (!loop_.IsActive()) {
     // Paused in the background: wait for the window to come back, drawing nothing.
     SDL_WaitEventTimeout(nullptr, 100);
     return true;
   }
-  const eng::Vec2 size = window_.DrawableSize();
-  scene_.GetInput().screenSize = size;
-  if (eng::Joystick* stick = scene_.FindFirst<eng::Joystick>()) steering_.Apply(*stick, Keys());
-
   const Uint64 now = SDL_GetPerformanceCounter();
   const float real = static_cast<float>(now - lastCounter_) / static_cast<float>(SDL_GetPerformanceFrequency());
   lastCounter_ = now;
-  const float dt = std::clamp(real, 0.0f, kLongestFrame) * std::max(0.0f, options_.speed);
-  if (options_.beforeStep) options_.beforeStep();
-  if (scene_.Ads()) scene_.Ads()->Update(dt);
-  scene_.Step(dt);
-  if (output_) output_->Pump(*mixer_);
-
-  render::HudState hud;
-  hud.pressed = router_.Pressed();
-  renderer_.Draw(scene_, size, hud);
+  loop_.Frame(real, window_.DrawableSize(), Keys());
+  if (output_) output_->Pump(*loop_.Mixer());
   window_.Swap();
   return true;
 }

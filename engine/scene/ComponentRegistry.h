@@ -222,7 +222,8 @@ public:
         [member](Component& c, const Json& j, RefResolver& refs) {
           return FieldTraits<F>::Read(j, static_cast<T&>(c).*member, refs);
         },
-        [member](Component& c, const RefRemap& m) { FieldTraits<F>::Remap(static_cast<T&>(c).*member, m); }});
+        [member](Component& c, const RefRemap& m) { FieldTraits<F>::Remap(static_cast<T&>(c).*member, m); },
+        {}});
     return *this;
   }
 
