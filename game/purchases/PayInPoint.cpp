@@ -102,7 +102,13 @@ eng::Routine PayInPoint::DeductAvailableAmountOverTime(float duration) {
 
 eng::Routine PayInPoint::FlyMoneyFromPlayer(int count) {
   for (int i = 0; i < count; ++i) {
-    eng::GameObject& money = MoneyPool::Instance->GetMoney();
+    // Without the pool the money still goes in, with no coin to show it.
+    MoneyPool* pool = MoneyPool::Instance.Get();
+    if (!pool) {
+      ReportMissing("money pool");
+      co_return;
+    }
+    eng::GameObject& money = pool->GetMoney();
     money.transform.SetPosition(playerTransform->transform.Position());
     StartRoutine(MoveMoneyToObject(money, Owner(), kCoinFlightDuration));
     if (i < kCoinsWithSound) StartRoutine(PlayMoneySoundAfterDelay(kCoinSoundSpacing * static_cast<float>(i)));
@@ -129,7 +135,7 @@ eng::Routine PayInPoint::MoveMoneyToObject(eng::Ref<eng::GameObject> money, eng:
     co_await eng::NextFrame{};
   }
   if (!money) co_return;
-  MoneyPool::Instance->ReturnMoney(*money);
+  if (MoneyPool* pool = MoneyPool::Instance.Get()) pool->ReturnMoney(*money);
   auto listed = std::find(inTransitMoneyPrefabs.begin(), inTransitMoneyPrefabs.end(), money);
   if (listed != inTransitMoneyPrefabs.end()) inTransitMoneyPrefabs.erase(listed);
 }

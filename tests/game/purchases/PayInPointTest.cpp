@@ -379,4 +379,16 @@ TEST(PayInPoint, ASavedRemainderAboveThePriceAsksThePrice) {
   EXPECT_FLOAT_EQ(p.fill->fillAmount, 0.0f);
 }
 
+TEST(PayInPoint, WithoutTheMoneyPoolThePriceIsPaidWithNoCoinAndToldOnce) {
+  PurchaseScene s(1000);
+  PayInPoint p = BuildPoint(s, 800);
+  s.Run(1, 0.02f);  // the pool fills itself at creation
+  s.scene.DestroyNow(game::MoneyPool::Instance->Owner());
+  eng::LogCapture log;
+  s.Run(100, 0.02f);
+  EXPECT_TRUE(Completed(p));
+  EXPECT_EQ(s.wallet->playerMoney, 200);
+  EXPECT_EQ(log.Count(eng::LogLevel::Error, "MachineBuy on 'MachineBuy' has no money pool"), 1);
+}
+
 }  // namespace
