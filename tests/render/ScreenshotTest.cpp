@@ -281,8 +281,8 @@ TEST_P(LevelShots, TheHudStaysOnScreenApartAndLargeEnoughToTouch) {
   const auto hud = Moment("hud");
   ASSERT_FALSE(hud.picture.rgb.empty());
   ExpectLightText(hud.picture, FrameOf("HUD/Wallet/Label", Size()), "wallet amount");
-  auto dark = [](Rgb c) { return c.r < 0.2f && c.g < 0.2f && c.b < 0.25f; };
-  EXPECT_GT(Share(hud.picture, FrameOf("HUD/AdOffer", Size()), dark), 0.1f) << "the ad offer's panel";
+  auto dark = [](Rgb c) { return c.r < 0.35f && c.g < 0.35f && c.b < 0.4f; };
+  EXPECT_GT(Share(hud.picture, FrameOf("HUD/AdOffer", Size()), dark), 0.3f) << "the ad offer's panel";
   const auto panel = Moment("panel");
   ASSERT_FALSE(panel.picture.rgb.empty());
   auto cream = [](Rgb c) { return c.r > 0.9f && c.g > 0.88f && c.b > 0.82f; };
