@@ -38,7 +38,7 @@ AudioMixer& GameLoop::AttachMixer(int sampleRate) {
 void GameLoop::SetActive(bool active) {
   if (active == active_) return;
   active_ = active;
-  if (!active) router_.Cancel(scene_);
+  if (!active) CancelPointers();
   scene_.Pause(!active);
 }
 

@@ -52,6 +52,8 @@ public:
   void Move(int id, eng::Vec2 point, eng::Vec2 size) { router_.Move(scene_, id, point, size); }
   void Up(int id, eng::Vec2 point, eng::Vec2 size) { router_.Up(scene_, id, point, size); }
   bool IsHeld(int id) const { return router_.IsHeld(id); }
+  // Lets every pointer go without clicking anything.
+  void CancelPointers() { router_.Cancel(scene_); }
 
   void SetActive(bool active);
   bool IsActive() const { return active_; }

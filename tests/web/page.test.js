@@ -63,14 +63,19 @@ test('a touch drag steers the player while a second finger taps the settings but
     const cdp = await context.newCDPSession(page);
     const touch = (type, points) => cdp.send('Input.dispatchTouchEvent', { type, touchPoints: points });
     const finger = (x, y) => ({ x, y, id: 1 });
+    const [x0, y0, x1, y1] = settings.rect;
+    const tap = { x: (x0 + x1) / 2, y: (y0 + y1) / 2, id: 2 };
+    // A touch the system takes away (touchcancel) clicks nothing.
+    await touch('touchStart', [tap]);
+    await touch('touchCancel', []);
+    await page.waitForTimeout(200);
+    assert.ok(!panelShown(await h.status(page)), 'a cancelled touch opened the settings');
     await touch('touchStart', [finger(400, 300)]);
     for (let i = 1; i <= 20; ++i) {
       await touch('touchMove', [finger(400 + 4 * i, 300)]);
       await page.waitForTimeout(25);
     }
     // Holding the stick to the right, a second finger taps the settings button.
-    const [x0, y0, x1, y1] = settings.rect;
-    const tap = { x: (x0 + x1) / 2, y: (y0 + y1) / 2, id: 2 };
     await touch('touchStart', [finger(480, 300), tap]);
     await page.waitForTimeout(100);
     await touch('touchMove', [finger(482, 300), tap]);
