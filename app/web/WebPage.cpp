@@ -104,7 +104,7 @@ void WebPage::SetHidden(bool hidden) {
 void WebPage::Quit() {
   if (quit_) return;
   quit_ = true;
-  session_.Scene().Quit();
+  loop_->Quit();
   WebStorage::SyncNow();
   emscripten_cancel_main_loop();
 }
