@@ -517,4 +517,18 @@ TEST(GrillPayPoint, APaymentGoesOnAfterARestart) {
   }
 }
 
+TEST(GrillPayPoint, SwitchedOffDuringARunItPaysAgainOnceThePlayerKeepsStill) {
+  PurchaseScene s(60000);
+  GrillPoint g = Build(s, Kind::Upgrade, 10000);
+  FramesUntilPaying(s, g, 60);
+  s.Run(10, kFrame);
+  g.object->SetActive(false);  // ends the run; nobody gets a leave call
+  s.Run(5, kFrame);
+  const int wallet = s.wallet->playerMoney;
+  g.object->SetActive(true);
+  s.Run(60, kFrame);
+  EXPECT_TRUE(g.point->IsPaying());
+  EXPECT_LT(s.wallet->playerMoney, wallet);
+}
+
 }  // namespace
