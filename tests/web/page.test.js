@@ -33,31 +33,33 @@ test('the canvas shows the restaurant in its own colours', async () => {
     assert.equal(width, 640);
     assert.equal(height, 360);
     const colours = new Set();
-    let floor = 0, sky = 0;
+    let floor = 0, lawn = 0, sky = 0;
     for (let i = 0; i < data.length; i += 4) {
       const [r, g, b] = [data[i], data[i + 1], data[i + 2]];
       colours.add((r >> 3) << 10 | (g >> 3) << 5 | b >> 3);
       if (r > 200 && g > 180 && b > 150 && r > b + 15) floor++;  // the warm floor tiles
-      if (b > r + 40 && b > 180) sky++;                          // the blue around the building
+      if (g > r + 30 && g > b + 30) lawn++;                      // the lawn around the building
+      if (b > r + 40 && b > 180) sky++;                          // sky past the walls
     }
     const pixels = width * height;
     assert.ok(colours.size > 200, `only ${colours.size} colours: blank or flat`);
     assert.ok(floor > pixels * 0.15, `floor tiles cover ${(100 * floor / pixels).toFixed(1)}%`);
-    assert.ok(sky > pixels * 0.02, `the surroundings cover ${(100 * sky / pixels).toFixed(1)}%`);
+    assert.ok(lawn > pixels * 0.02, `the surroundings cover ${(100 * lawn / pixels).toFixed(1)}%`);
+    assert.ok(sky < pixels * 0.005, `sky covers ${(100 * sky / pixels).toFixed(1)}%`);
   } finally {
     await browser.close();
   }
 });
 
-test('a touch drag steers the player while a second finger taps the sound button', async () => {
+test('a touch drag steers the player while a second finger opens the settings', async () => {
   const browser = await h.launch();
   try {
     const context = await browser.newContext({ viewport: { width: 800, height: 450 }, hasTouch: true });
     const page = await context.newPage();
     await page.goto(server.url);
     const start = await h.waitFor(page, h.playing(20), 'twenty frames');
-    const sound = start.hud.find((e) => e.name.endsWith('/SoundButton'));
-    assert.ok(sound, `no sound button in ${JSON.stringify(start.hud.map((e) => e.name))}`);
+    const settings = start.hud.find((e) => e.name.endsWith('/SettingsButton'));
+    assert.ok(settings, `no settings button in ${JSON.stringify(start.hud.map((e) => e.name))}`);
     const cdp = await context.newCDPSession(page);
     const touch = (type, points) => cdp.send('Input.dispatchTouchEvent', { type, touchPoints: points });
     const finger = (x, y) => ({ x, y, id: 1 });
@@ -66,8 +68,8 @@ test('a touch drag steers the player while a second finger taps the sound button
       await touch('touchMove', [finger(400 + 4 * i, 300)]);
       await page.waitForTimeout(25);
     }
-    // Holding the stick to the right, a second finger taps the sound button.
-    const [x0, y0, x1, y1] = sound.rect;
+    // Holding the stick to the right, a second finger taps the settings button.
+    const [x0, y0, x1, y1] = settings.rect;
     const tap = { x: (x0 + x1) / 2, y: (y0 + y1) / 2, id: 2 };
     await touch('touchStart', [finger(480, 300), tap]);
     await page.waitForTimeout(100);
@@ -78,7 +80,8 @@ test('a touch drag steers the player while a second finger taps the sound button
     const moved = await h.status(page);
     const dx = moved.player[0] - start.player[0], dz = moved.player[2] - start.player[2];
     assert.ok(Math.hypot(dx, dz) > 1.0, `the player moved only ${Math.hypot(dx, dz).toFixed(2)}`);
-    assert.equal(moved.sound, !start.sound, 'the tap while steering switched the sound');
+    assert.ok(moved.hud.some((e) => e.name.endsWith('/SettingsPanel/Sound/Toggle')),
+              'the tap while steering opened the settings, with the sound switch');
   } finally {
     await browser.close();
   }
@@ -141,7 +144,8 @@ test('a phone held upright (390 x 844 at 3x) shows the whole interface, sharp', 
     await page.goto(server.url);
     const s = await h.waitFor(page, h.playing(10), 'ten frames');
     assert.deepEqual(s.size, [1170, 2532]);
-    assert.ok(s.hud.length >= 5, `only ${s.hud.length} interface elements`);
+    // The wallet (its panel, icon and amount) and the settings button at least.
+    assert.ok(s.hud.length >= 4, `only ${s.hud.length} interface elements`);
     for (const e of s.hud) {
       const [x0, y0, x1, y1] = e.rect;
       assert.ok(x0 >= -0.5 && y0 >= -0.5 && x1 <= 1170.5 && y1 <= 2532.5,
