@@ -11,6 +11,7 @@
 #include "game/purchases/GrillPayPoint.h"
 #include "game/purchases/PayInPoint.h"
 
+#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -235,10 +236,10 @@ void SetAsideDamagedFile(const std::filesystem::path& path, const std::string& r
 }  // namespace
 
 void SaveManager::Fields(eng::FieldList<SaveManager>& f) {
-  f.add("burgerMachine", &SaveManager::burgerMachine)
-      .add("sodaMachine", &SaveManager::sodaMachine)
-      .add("friesMachine", &SaveManager::friesMachine)
-      .add("objectStateManagers", &SaveManager::objectStateManagers);
+  f.required("burgerMachine", &SaveManager::burgerMachine)
+      .required("sodaMachine", &SaveManager::sodaMachine)
+      .required("friesMachine", &SaveManager::friesMachine)
+      .required("objectStateManagers", &SaveManager::objectStateManagers);
 }
 
 void SaveManager::SetDataFolder(std::filesystem::path folder) { folder_ = std::move(folder); }
@@ -265,7 +266,7 @@ void SaveManager::Save(bool flushToStorage) {
   GameData data;
   for (size_t i = 0; i < objectStateManagers.size(); ++i) {
     if (!objectStateManagers[i]) {
-      eng::Log::Error("SaveManager: objectStateManagers[{}] is not set; the game is not saved.", i);
+      ErrorOnce(fmt::format("SaveManager: objectStateManagers[{}] is not set; the game is not saved.", i));
       return;
     }
     for (ObjectState& state : objectStateManagers[i]->GetObjectStates()) data.objects.push_back(std::move(state));
@@ -301,7 +302,7 @@ void SaveManager::LoadGame() {
   if (!RestoreMachineStates(saved->machines)) return;
   for (size_t i = 0; i < objectStateManagers.size(); ++i) {
     if (!objectStateManagers[i]) {
-      eng::Log::Error("SaveManager: objectStateManagers[{}] is not set; the rest of the saved game is not restored.", i);
+      ErrorOnce(fmt::format("SaveManager: objectStateManagers[{}] is not set; the rest of the saved game is not restored.", i));
       return;
     }
     objectStateManagers[i]->SetObjectStates(saved->objects);
@@ -314,7 +315,7 @@ void SaveManager::LoadGame() {
 int SaveManager::GetPlayerMoney() const {
   const MoneyManager* wallet = GetScene().FindFirst<MoneyManager>();
   if (!wallet) {
-    eng::Log::Error("MoneyManager component not found.");
+    ErrorOnce("MoneyManager component not found.");
     return 0;
   }
   return wallet->playerMoney;
@@ -332,6 +333,13 @@ T* TakeByName(std::vector<T*>& candidates, const std::string& name) {
   T* found = *it;
   *it = nullptr;
   return found;
+}
+
+// A level may have lowered a price since the game was saved.
+void WarnIfAbovePrice(const PayPointState& state, int price) {
+  if (state.remainingCost > price)
+    eng::Log::Warning("Pay point '{}': the saved game leaves {} to pay, more than its price of {}; it asks its price.",
+                      state.objectId, state.remainingCost, price);
 }
 
 }  // namespace
@@ -357,8 +365,10 @@ void SaveManager::RestorePayPoints(const std::vector<PayPointState>& states) {
   std::vector<GrillPayPoint*> grill = GetScene().FindAll<GrillPayPoint>();
   for (const PayPointState& state : states) {
     if (PayInPoint* point = TakeByName(payIn, state.objectId)) {
+      WarnIfAbovePrice(state, point->cost);
       point->RestoreRemainingCost(state.remainingCost);
     } else if (GrillPayPoint* point = TakeByName(grill, state.objectId)) {
+      WarnIfAbovePrice(state, point->Price());
       point->RestoreAmountToDeduct(state.remainingCost);
     } else {
       eng::Log::Warning("Pay point '{}' of the saved game is not in the scene; what was paid into it is not restored.",
@@ -385,7 +395,7 @@ std::vector<MachineData> SaveManager::GetMachineData() const {
   std::vector<MachineData> data;
   for (const auto& [id, machine] : machines) {
     if (!*machine) {
-      eng::Log::Error("SaveManager: {} is not set; the game is not saved.", id);
+      ErrorOnce(fmt::format("SaveManager: {} is not set; the game is not saved.", id));
       return {};
     }
     data.push_back(MachineData{id, (*machine)->maxBurgers});
@@ -397,7 +407,7 @@ void SaveManager::RestorePlayerMoney(int money) {
   // The wallet shows the amount at its own first frame, which comes after this load.
   MoneyManager* wallet = GetScene().FindFirst<MoneyManager>();
   if (!wallet) {
-    eng::Log::Error("MoneyManager component not found in the scene.");
+    ErrorOnce("MoneyManager component not found in the scene.");
     return;
   }
   wallet->playerMoney = money;
@@ -415,7 +425,7 @@ bool SaveManager::RestoreMachineStates(const std::vector<MachineData>& machines)
     eng::Ref<BurgerMaker>* machine = MachineFor(record.machineId);
     if (!machine) continue;  // not one of ours: ignored
     if (!*machine) {
-      eng::Log::Error("SaveManager: {} is not set; the rest of the saved game is not restored.", record.machineId);
+      ErrorOnce(fmt::format("SaveManager: {} is not set; the rest of the saved game is not restored.", record.machineId));
       return false;
     }
     (*machine)->maxBurgers = record.maxSpawn;

@@ -33,44 +33,49 @@ test('the canvas shows the restaurant in its own colours', async () => {
     assert.equal(width, 640);
     assert.equal(height, 360);
     const colours = new Set();
-    let floor = 0, lawn = 0, sky = 0;
+    let floor = 0, grey = 0;
     for (let i = 0; i < data.length; i += 4) {
       const [r, g, b] = [data[i], data[i + 1], data[i + 2]];
       colours.add((r >> 3) << 10 | (g >> 3) << 5 | b >> 3);
       if (r > 200 && g > 180 && b > 150 && r > b + 15) floor++;  // the warm floor tiles
-      if (g > r + 30 && g > b + 30) lawn++;                      // the lawn around the building
-      if (b > r + 40 && b > 180) sky++;                          // sky past the walls
+      if (Math.abs(r - b) < 12 && Math.abs(r - g) < 12 && r > 120) grey++;  // walls and counters
     }
     const pixels = width * height;
     assert.ok(colours.size > 200, `only ${colours.size} colours: blank or flat`);
     assert.ok(floor > pixels * 0.15, `floor tiles cover ${(100 * floor / pixels).toFixed(1)}%`);
-    assert.ok(lawn > pixels * 0.02, `the surroundings cover ${(100 * lawn / pixels).toFixed(1)}%`);
-    assert.ok(sky < pixels * 0.005, `sky covers ${(100 * sky / pixels).toFixed(1)}%`);
+    assert.ok(grey > pixels * 0.05, `walls and counters cover ${(100 * grey / pixels).toFixed(1)}%`);
   } finally {
     await browser.close();
   }
 });
 
-test('a touch drag steers the player while a second finger opens the settings', async () => {
+test('a touch drag steers the player while a second finger taps the settings button', async () => {
   const browser = await h.launch();
   try {
     const context = await browser.newContext({ viewport: { width: 800, height: 450 }, hasTouch: true });
     const page = await context.newPage();
     await page.goto(server.url);
     const start = await h.waitFor(page, h.playing(20), 'twenty frames');
-    const settings = start.hud.find((e) => e.name.endsWith('/SettingsButton'));
+    const settings = start.hud.find((e) => e.name === 'HUD/SettingsButton');
     assert.ok(settings, `no settings button in ${JSON.stringify(start.hud.map((e) => e.name))}`);
+    const panelShown = (s) => s.hud.some((e) => e.name.startsWith('HUD/SettingsPanel/'));
+    assert.ok(!panelShown(start));
     const cdp = await context.newCDPSession(page);
     const touch = (type, points) => cdp.send('Input.dispatchTouchEvent', { type, touchPoints: points });
     const finger = (x, y) => ({ x, y, id: 1 });
+    const [x0, y0, x1, y1] = settings.rect;
+    const tap = { x: (x0 + x1) / 2, y: (y0 + y1) / 2, id: 2 };
+    // A touch the system takes away (touchcancel) clicks nothing.
+    await touch('touchStart', [tap]);
+    await touch('touchCancel', []);
+    await page.waitForTimeout(200);
+    assert.ok(!panelShown(await h.status(page)), 'a cancelled touch opened the settings');
     await touch('touchStart', [finger(400, 300)]);
     for (let i = 1; i <= 20; ++i) {
       await touch('touchMove', [finger(400 + 4 * i, 300)]);
       await page.waitForTimeout(25);
     }
     // Holding the stick to the right, a second finger taps the settings button.
-    const [x0, y0, x1, y1] = settings.rect;
-    const tap = { x: (x0 + x1) / 2, y: (y0 + y1) / 2, id: 2 };
     await touch('touchStart', [finger(480, 300), tap]);
     await page.waitForTimeout(100);
     await touch('touchMove', [finger(482, 300), tap]);
@@ -80,8 +85,44 @@ test('a touch drag steers the player while a second finger opens the settings', 
     const moved = await h.status(page);
     const dx = moved.player[0] - start.player[0], dz = moved.player[2] - start.player[2];
     assert.ok(Math.hypot(dx, dz) > 1.0, `the player moved only ${Math.hypot(dx, dz).toFixed(2)}`);
-    assert.ok(moved.hud.some((e) => e.name.endsWith('/SettingsPanel/Sound/Toggle')),
-              'the tap while steering opened the settings, with the sound switch');
+    assert.ok(panelShown(moved), 'the tap while steering opened the settings');
+  } finally {
+    await browser.close();
+  }
+});
+
+test('the arrow keys and WASD steer on a desktop', async () => {
+  const browser = await h.launch();
+  try {
+    const page = await browser.newPage({ viewport: { width: 800, height: 450 } });
+    await page.goto(server.url);
+    let before = await h.waitFor(page, h.playing(20), 'twenty frames');
+    for (const key of ['ArrowLeft', 'KeyW']) {
+      await page.keyboard.down(key);
+      await page.waitForTimeout(600);
+      await page.keyboard.up(key);
+      await page.waitForTimeout(100);
+      const after = await h.status(page);
+      const moved = Math.hypot(after.player[0] - before.player[0], after.player[2] - before.player[2]);
+      assert.ok(moved > 0.5, `${key} moved the player only ${moved.toFixed(2)}`);
+      before = after;
+    }
+  } finally {
+    await browser.close();
+  }
+});
+
+test('a mistake in the address gets a clear message instead of the game', async () => {
+  const browser = await h.launch();
+  try {
+    const page = await browser.newPage();
+    const lines = h.watchConsole(page);
+    await page.goto(server.url + '?autoplay&level=2');
+    await page.waitForFunction(() => document.getElementById('problem').style.display === 'block');
+    const shown = await page.textContent('#problem');
+    assert.match(shown, /The game cannot start: the page has no option 'level'/);
+    assert.ok(lines.some((l) => l.startsWith('error: ') && l.includes("no option 'level'")), lines.join('\n'));
+    assert.equal(await h.status(page), null);
   } finally {
     await browser.close();
   }
@@ -136,6 +177,42 @@ test('after one visit the game starts with no network', async () => {
   }
 });
 
+test('a new build replaces the cached files of the old one', async () => {
+  const fs = require('node:fs');
+  const os = require('node:os');
+  const path = require('node:path');
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'restaurant-page-'));
+  fs.cpSync(h.pageDir, dir, { recursive: true });
+  const own = await h.serve(dir);
+  const browser = await h.launch();
+  try {
+    const page = await browser.newPage();
+    await page.goto(own.url);
+    await h.waitFor(page, h.playing(5), 'the first visit');
+    await page.waitForFunction(() => navigator.serviceWorker.controller !== null || location.reload(), null,
+                               { timeout: 20000 });
+    const version = (text) => text.match(/const VERSION = '([^']+)'/)[1];
+    const old = version(fs.readFileSync(path.join(dir, 'sw.js'), 'utf8'));
+    assert.deepEqual(await page.evaluate(() => caches.keys()), ['burger-rush-' + old]);
+    // The next build: another index.html, and so another version.
+    fs.appendFileSync(path.join(dir, 'index.html'), '<!-- the next build -->\n');
+    const sw = fs.readFileSync(path.join(dir, 'sw.js'), 'utf8');
+    fs.writeFileSync(path.join(dir, 'sw.js'), sw.replace(`'${old}'`, "'next'"));
+    await page.evaluate(() => navigator.serviceWorker.getRegistration().then((r) => r.update()));
+    await page.waitForFunction(() => caches.keys().then((k) => k.length === 1 && k[0] === 'burger-rush-next'), null,
+                               { timeout: 20000, polling: 200 });
+    await page.reload();
+    await h.waitFor(page, h.playing(5), 'the game of the new build');
+    const html = await page.evaluate(() => caches.open('burger-rush-next').then((c) => c.match('index.html'))
+                                               .then((r) => r.text()));
+    assert.match(html, /the next build/);
+  } finally {
+    await browser.close();
+    await own.close();
+    fs.rmSync(dir, { recursive: true, force: true });
+  }
+});
+
 test('a phone held upright (390 x 844 at 3x) shows the whole interface, sharp', async () => {
   const browser = await h.launch();
   try {
@@ -144,13 +221,22 @@ test('a phone held upright (390 x 844 at 3x) shows the whole interface, sharp', 
     await page.goto(server.url);
     const s = await h.waitFor(page, h.playing(10), 'ten frames');
     assert.deepEqual(s.size, [1170, 2532]);
-    // The wallet (its panel, icon and amount) and the settings button at least.
-    assert.ok(s.hud.length >= 4, `only ${s.hud.length} interface elements`);
-    for (const e of s.hud) {
-      const [x0, y0, x1, y1] = e.rect;
-      assert.ok(x0 >= -0.5 && y0 >= -0.5 && x1 <= 1170.5 && y1 <= 2532.5,
-                `${e.name} at ${e.rect.map((v) => v.toFixed(0))} leaves the screen`);
-    }
+    const onScreen = (t) => {
+      for (const e of t.hud) {
+        const [x0, y0, x1, y1] = e.rect;
+        assert.ok(x0 >= -0.5 && y0 >= -0.5 && x1 <= 1170.5 && y1 <= 2532.5,
+                  `${e.name} at ${e.rect.map((v) => v.toFixed(0))} leaves the screen`);
+      }
+    };
+    for (const name of ['HUD/Wallet', 'HUD/Wallet/Label', 'HUD/SettingsButton'])
+      assert.ok(s.hud.some((e) => e.name === name), `${name} is not shown`);
+    onScreen(s);
+    // The settings panel too, opened by a tap (CSS pixels are a third of the picture's).
+    const [x0, y0, x1, y1] = s.hud.find((e) => e.name === 'HUD/SettingsButton').rect;
+    await page.touchscreen.tap((x0 + x1) / 6, (y0 + y1) / 6);
+    const opened = await h.waitFor(page, (t) => t.hud.some((e) => e.name.startsWith('HUD/SettingsPanel/')),
+                                   'the settings panel');
+    onScreen(opened);
     // Turned to landscape, the picture follows.
     await page.setViewportSize({ width: 844, height: 390 });
     await h.waitFor(page, (t) => t.size[0] === 2532 && t.size[1] === 1170, 'the turned picture');
