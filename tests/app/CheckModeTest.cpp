@@ -7,6 +7,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/Scene.h"
 #include "engine/storage/TempFolder.h"
+#include "game/production/BurgerMaker.h"
 #include "game/service/SellStation.h"
 
 #include <gtest/gtest.h>
@@ -86,6 +87,28 @@ TEST_F(CheckModeTest, AStationThatMissedTheLeaveIsReportedOnceUntilItAgreesAgain
   const std::vector<std::string> lines = CheckLines();
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_EQ(lines[1].rfind("Check: agrees again: sell station 'SellStation'", 0), 0u) << lines[1];
+}
+
+TEST_F(CheckModeTest, AMachineThatStopsCookingWithThePlayerInsideIsReported) {
+  std::vector<std::string> heard;
+  app::CheckMode check(session.Scene(), [&heard](const std::string& line) { heard.push_back(line); });
+  eng::Scene& scene = session.Scene();
+  scene.FindPath("GrillStation")->SetActive(true);  // as bought
+  Frames(2);
+  auto* grill = scene.FindPath("GrillStation/Grill")->GetComponent<game::BurgerMaker>();
+  auto* body = scene.FindFirstWithTag("Player")->GetComponent<eng::Rigidbody>();
+  body->MoveTo(grill->Owner().transform.Position() + eng::Vec3(0, 0, -1.0f));
+  Frames(10);
+  ASSERT_TRUE(grill->IsPlayerOrWorkerInside());
+  ASSERT_TRUE(grill->IsProducing());
+  EXPECT_EQ(check.FaultCount(), 0u);
+  // Its routines ended behind its back (as deactivating its object would do).
+  grill->StopAllRoutines();
+  Frames(10);
+  ASSERT_EQ(heard.size(), 1u);
+  EXPECT_NE(heard[0].find("machine 'GrillStation/Grill' has someone inside and room on its stack, but makes nothing"),
+            std::string::npos)
+      << heard[0];
 }
 
 TEST_F(CheckModeTest, FixedStepsThatStopAreReportedWhileTheGamePlaysOn) {
