@@ -22,6 +22,8 @@ struct CommandLine {
   std::string scene;              // empty: the built-in level
   std::string screenshot;         // window: render `frames` frames and save a PNG
   int frames = 60;
+  int width = 1280;               // window size in screen points (--size WxH, --portrait)
+  int height = 720;
   bool help = false;
 
   // Reads argv[1..]. On a mistake returns false with `error` naming the flag and what is

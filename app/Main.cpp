@@ -54,6 +54,8 @@ int RunInWindow(const app::CommandLine& cl, app::GameSession& session) {
   window.title = "Burger Rush";
   window.screenshot = cl.screenshot;
   window.frames = cl.frames;
+  window.width = cl.width;
+  window.height = cl.height;
   window.speed = static_cast<float>(cl.speed);
   std::optional<app::AutoplayBot> bot;
   if (cl.autoplay) {

@@ -13,7 +13,10 @@
 #include "engine/storage/TempFolder.h"
 #include "game/customers/NPCController.h"
 #include "game/money/MoneyManager.h"
+#include "game/money/MoneyPile.h"
 #include "game/production/BurgerMaker.h"
+#include "game/purchases/BurgerGrillPurchase.h"
+#include "game/purchases/PayInPoint.h"
 #include "game/service/Chair.h"
 
 #include <gtest/gtest.h>
@@ -272,6 +275,23 @@ TEST_F(WholeGame, TheNextLaunchStartsFromTheSave) {
     ++checked;
   }
   EXPECT_EQ(checked, static_cast<int>(objects.size()));
+  // The money held by pay points and piles is back where it was.
+  ASSERT_TRUE(save.contains("moneyPiles")) << "the sell station's pile is always saved";
+  for (const Json& record : save.at("moneyPiles")) {
+    const game::MoneyPile* pile = nullptr;
+    for (const game::MoneyPile* p : scene.FindAll<game::MoneyPile>())
+      if (p->Owner().Name() == record.at("objectId").get<std::string>()) pile = p;
+    ASSERT_NE(pile, nullptr) << record.dump();
+    EXPECT_EQ(pile->currentMoneyAmount, record.at("currentMoneyAmount").get<int>()) << record.dump();
+  }
+  for (const Json& record : save.value("payPoints", Json::array())) {
+    int left = -1;
+    for (const game::PayInPoint* p : scene.FindAll<game::PayInPoint>())
+      if (p->Owner().Name() == record.at("objectId").get<std::string>()) left = p->RemainingCost();
+    for (const game::GrillPayPoint* p : scene.FindAll<game::GrillPayPoint>())
+      if (p->Owner().Name() == record.at("objectId").get<std::string>()) left = p->AmountToDeduct();
+    EXPECT_EQ(left, record.at("remainingCost").get<int>()) << record.dump();
+  }
 
   // Play on: the grill is not bought again and customers keep coming.
   app::HeadlessOptions run;
@@ -282,6 +302,35 @@ TEST_F(WholeGame, TheNextLaunchStartsFromTheSave) {
   EXPECT_GT(more.served, 0);
   for (const app::PurchaseRecord& p : more.purchases) EXPECT_FALSE(Bought(first_->played.summary, p.name)) << p.name;
   for (const std::string& line : log.Lines()) ADD_FAILURE() << line;
+}
+
+// A quit, or a crash, right after the grill is bought never brings its purchase point
+// back: the save records the purchase in the frame it completes.
+TEST(WholeGameRestart, ABoughtGrillIsNeverSoldAgain) {
+  TempFolder folder;
+  std::string atPurchase;
+  const Played played = Play(folder.Path(), true, 20240601, 8.0, [&](eng::Scene& scene) {
+    if (atPurchase.empty() && scene.FindPath("GrillStation")->IsActive()) atPurchase = folder.Contents("savegame.json");
+  });
+  ASSERT_TRUE(Bought(played.summary, "BuyGrill")) << played.json;
+  ASSERT_FALSE(atPurchase.empty());
+  const std::string atQuit = folder.Contents("savegame.json");
+  for (const auto& [name, file] : {std::pair{"crash", atPurchase}, std::pair{"quit", atQuit}}) {
+    SCOPED_TRACE(name);
+    folder.Put("savegame.json", file);
+    const int wallet = Json::parse(file).at("playerMoney").get<int>();
+    app::GameSession session;
+    app::SessionOptions options;
+    options.dataDir = folder.Path();
+    std::string error;
+    ASSERT_TRUE(session.Open(options, error)) << error;
+    eng::Scene& scene = session.Scene();
+    scene.Step(app::HeadlessRunner::kFrameSeconds);
+    scene.Step(app::HeadlessRunner::kFrameSeconds);
+    EXPECT_TRUE(scene.FindPath("GrillStation")->IsActive());
+    EXPECT_TRUE(scene.FindAll<game::BurgerGrillPurchase>().empty()) << "the grill's purchase point came back";
+    EXPECT_EQ(scene.FindFirst<game::MoneyManager>()->playerMoney, wallet);
+  }
 }
 
 TEST(WholeGameRepeat, TheSameSeedTwiceGivesTheSameSummary) {
