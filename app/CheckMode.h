@@ -9,7 +9,7 @@
 // and after every frame that fixed steps keep coming while game time runs.
 // The first step of a disagreement logs one error line (what, which objects, game time,
 // frame) and is handed to the fault listener; the game plays on. The end of a
-// disagreement logs one line of information.
+// disagreement logs one more line. The check must not outlive its scene.
 #include "engine/scene/Ref.h"
 
 #include <cstdint>
