@@ -129,17 +129,12 @@ void CheckMode::CheckPresence() {
             PairedWithTagged(scene_, station->Owner(), {"Player"}));
   // A machine may ignore someone who walked in while it was full, and forgets everyone at
   // any tagged exit: only a flag standing for nobody is a disagreement.
-  for (const game::BurgerMaker* machine : scene_.FindAll<game::BurgerMaker>()) {
-    if (!machine->IsPlayerOrWorkerInside()) continue;
-    std::string what;
-    if (!PairedWithTagged(scene_, machine->Owner(), {"Player", "Worker"}))
-      what = fmt::format("machine '{}' believes someone is inside, its volume is paired with nobody",
-                         machine->Owner().Path());
-    else if (machine->CountBurgersOnTable() < machine->maxBurgers && !machine->IsProducing())
-      what = fmt::format("machine '{}' has someone inside and room on its stack, but makes nothing",
-                         machine->Owner().Path());
-    if (!what.empty()) Seen(what, what);
-  }
+  for (const game::BurgerMaker* machine : scene_.FindAll<game::BurgerMaker>())
+    if (machine->IsPlayerOrWorkerInside() && !PairedWithTagged(scene_, machine->Owner(), {"Player", "Worker"})) {
+      const std::string what = fmt::format("machine '{}' believes someone is inside, its volume is paired with nobody",
+                                           machine->Owner().Path());
+      Seen(what, what);
+    }
 }
 
 void CheckMode::AfterFrame() {

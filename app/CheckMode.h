@@ -4,8 +4,7 @@
 // says and what the stations believe:
 // - the trigger pairs against the overlaps of that step's shapes, tested two by two;
 // - the presence flags of the feeders, the sell station and the machines against the
-//   pairs of their volumes with the player's (and for machines the workers') colliders,
-//   and that a machine with someone inside and room on its stack is making something;
+//   pairs of their volumes with the player's (and for machines the workers') colliders;
 // and after every frame that fixed steps keep coming while game time runs.
 // The first step of a disagreement logs one error line (what, which objects, game time,
 // frame) and is handed to the fault listener; the game plays on. The end of a

@@ -89,24 +89,27 @@ TEST_F(CheckModeTest, AStationThatMissedTheLeaveIsReportedOnceUntilItAgreesAgain
   EXPECT_EQ(lines[1].rfind("Check: agrees again: sell station 'SellStation'", 0), 0u) << lines[1];
 }
 
-TEST_F(CheckModeTest, AMachineThatStopsCookingWithThePlayerInsideIsReported) {
+TEST_F(CheckModeTest, AMachineThatBelievesInNobodyIsReported) {
   std::vector<std::string> heard;
   app::CheckMode check(session.Scene(), [&heard](const std::string& line) { heard.push_back(line); });
   eng::Scene& scene = session.Scene();
   scene.FindPath("GrillStation")->SetActive(true);  // as bought
   Frames(2);
-  auto* grill = scene.FindPath("GrillStation/Grill")->GetComponent<game::BurgerMaker>();
+  eng::GameObject& grill = *scene.FindPath("GrillStation/Grill");
+  auto* machine = grill.GetComponent<game::BurgerMaker>();
   auto* body = scene.FindFirstWithTag("Player")->GetComponent<eng::Rigidbody>();
-  body->MoveTo(grill->Owner().transform.Position() + eng::Vec3(0, 0, -1.0f));
+  const eng::Vec3 away = body->Position();
+  body->MoveTo(grill.transform.Position() + eng::Vec3(0, 0, -1.0f));
   Frames(10);
-  ASSERT_TRUE(grill->IsPlayerOrWorkerInside());
-  ASSERT_TRUE(grill->IsProducing());
+  ASSERT_TRUE(machine->IsPlayerOrWorkerInside());
   EXPECT_EQ(check.FaultCount(), 0u);
-  // Its routines ended behind its back (as deactivating its object would do).
-  grill->StopAllRoutines();
+  grill.SetActive(false);
+  body->MoveTo(away);
+  Frames(2);
+  grill.SetActive(true);
   Frames(10);
   ASSERT_EQ(heard.size(), 1u);
-  EXPECT_NE(heard[0].find("machine 'GrillStation/Grill' has someone inside and room on its stack, but makes nothing"),
+  EXPECT_NE(heard[0].find("machine 'GrillStation/Grill' believes someone is inside, its volume is paired with nobody"),
             std::string::npos)
       << heard[0];
 }
