@@ -121,6 +121,10 @@ bool CommandLine::Parse(const std::vector<std::string>& args, CommandLine& out, 
       if (!value(c.scene)) return false;
     } else if (flag == "--screenshot") {
       if (!value(c.screenshot)) return false;
+    } else if (flag == "--record") {
+      if (!value(c.record)) return false;
+    } else if (flag == "--replay") {
+      if (!value(c.replay)) return false;
     } else {
       error = fmt::format("unknown flag '{}' (--help lists the flags)", flag);
       return false;
@@ -136,12 +140,28 @@ bool CommandLine::Parse(const std::vector<std::string>& args, CommandLine& out, 
     error = "--frames goes with --screenshot";
     return false;
   }
-  if (!c.headless)
-    for (const char* flag : {"--seconds", "--speed", "--summary-json"})
+  if (given.count("--replay")) {
+    // A replay plays what was recorded, from where the recording started.
+    for (const char* flag : {"--autoplay", "--seconds", "--seed", "--data-dir", "--fresh", "--record", "--screenshot"})
       if (given.count(flag)) {
-        error = fmt::format("{} goes with --headless", flag);
+        error = fmt::format("{} does not go with --replay: the recording holds the whole session", flag);
         return false;
       }
+    if (c.headless && !given.count("--speed")) c.speed = 0.0;
+  } else {
+    if (!c.headless)
+      for (const char* flag : {"--speed", "--summary-json"})
+        if (given.count(flag)) {
+          error = fmt::format("{} goes with --headless", flag);
+          return false;
+        }
+    if (given.count("--screenshot"))
+      for (const char* flag : {"--seconds", "--record"})
+        if (given.count(flag)) {
+          error = fmt::format("{} does not go with --screenshot", flag);
+          return false;
+        }
+  }
   out = c;
   return true;
 }
@@ -155,9 +175,13 @@ std::string CommandLine::Usage() {
          "  --seed N              seeds the game's random numbers (headless frames are a fixed 1/60 s)\n"
          "  --data-dir DIR        where the save file and preferences live (default: the app's data folder)\n"
          "  --fresh               start a new game: the folder's save is replaced\n"
-         "  --summary-json FILE   headless: write the run's summary as JSON\n"
+         "  --summary-json FILE   headless or replay: write the run's summary as JSON\n"
          "  --scene FILE          play another level file (default scenes/restaurant.json)\n"
          "  --screenshot FILE     window: render --frames N frames (default 60) and save a PNG\n"
+         "  --record FILE         write a recording of the whole session to FILE (window: F9 or the settings\n"
+         "                        panel's button saves the session so far to the data folder)\n"
+         "  --replay FILE         play a recording again, in the window at its pace times --speed, or with\n"
+         "                        --headless as fast as the machine goes; stops where it differs\n"
          "  --help                this text\n";
 }
 

@@ -1,5 +1,6 @@
 #include "app/WindowRunner.h"
 
+#include "app/SessionRecorder.h"
 #include "app/platform/AudioMixer.h"
 #include "app/platform/KeySteering.h"
 #include "app/platform/PointerRouter.h"
@@ -16,8 +17,10 @@
 #include "engine/input/Input.h"
 #include "engine/input/Joystick.h"
 #include "engine/scene/Scene.h"
+#include "engine/ui/Button.h"
 
 #include <algorithm>
+#include <iostream>
 #include <map>
 #include <memory>
 
@@ -27,6 +30,7 @@ namespace {
 
 constexpr float kFixedStep = 1.0f / 60.0f;
 constexpr float kLongestFrame = 0.1f;  // a longer stall counts as this much game time
+constexpr const char* kSaveRecordingButton = "HUD/SettingsPanel/SaveRecording";
 
 // One run of the window. The frame is one call, so a browser build can hand it to the
 // page's animation loop instead of looping here.
@@ -42,6 +46,7 @@ public:
 private:
   bool Frame();
   bool Handle(const SDL_Event& e);
+  void Quit();
   void SetActive(bool active);
   void Recheck() { SetActive(focused_ && !minimized_ && !background_); }
   eng::Vec2 MousePoint(int x, int y) const { return eng::Vec2(static_cast<float>(x), static_cast<float>(y)) * window_.PixelsPerPoint(); }
@@ -100,6 +105,12 @@ bool WindowSession::Open(std::string& error) {
       eng::Log::Warning("Playing without sound: {}", soundError);
     }
   }
+  if (options_.recorder) {
+    router_.RecordInto(options_.recorder);
+    if (eng::GameObject* save = scene_.FindPath(kSaveRecordingButton))
+      if (auto* button = save->GetComponent<eng::Button>())
+        button->AddListener([recorder = options_.recorder] { recorder->SaveNow(std::cout); });
+  }
   return true;
 }
 
@@ -117,8 +128,7 @@ int WindowSession::RunScreenshot() {
   for (int i = 0; i < options_.frames; ++i) {
     SDL_PumpEvents();
     if (options_.beforeStep) options_.beforeStep();
-    if (scene_.Ads()) scene_.Ads()->Update(kFixedStep);
-    scene_.Step(kFixedStep);
+    SessionRecorder::Step(scene_, kFixedStep, options_.recorder);
     renderer_.Draw(scene_, size);
   }
   if (options_.frames <= 0) renderer_.Draw(scene_, size);
@@ -143,7 +153,14 @@ void WindowSession::SetActive(bool active) {
   active_ = active;
   if (!active) router_.Cancel(scene_);
   lastCounter_ = SDL_GetPerformanceCounter();
+  if (options_.recorder) options_.recorder->Paused(!active);
   scene_.Pause(!active);
+}
+
+void WindowSession::Quit() {
+  if (options_.play) return;  // a replay ends as the recording does
+  if (options_.recorder) options_.recorder->Close();
+  scene_.Quit();
 }
 
 int WindowSession::FingerId(SDL_FingerID finger) {
@@ -164,12 +181,13 @@ SteeringKeys WindowSession::Keys() const {
 
 bool WindowSession::Handle(const SDL_Event& e) {
   const eng::Vec2 size = window_.DrawableSize();
+  const bool quits = e.type == SDL_QUIT || e.type == SDL_APP_TERMINATING ||
+                     (e.type == SDL_KEYDOWN && (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK));
+  if (quits) return false;
+  if (options_.play) return true;  // a replay takes nothing from the person
   switch (e.type) {
-    case SDL_QUIT:
-    case SDL_APP_TERMINATING:
-      return false;
     case SDL_KEYDOWN:
-      if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) return false;
+      if (e.key.keysym.sym == SDLK_F9 && options_.recorder && !e.key.repeat) options_.recorder->SaveNow(std::cout);
       break;
     case SDL_APP_WILLENTERBACKGROUND:
       background_ = true;
@@ -224,7 +242,7 @@ bool WindowSession::Frame() {
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
     if (!Handle(e)) {
-      scene_.Quit();
+      Quit();
       return false;
     }
   }
@@ -234,16 +252,22 @@ bool WindowSession::Frame() {
     return true;
   }
   const eng::Vec2 size = window_.DrawableSize();
-  scene_.GetInput().screenSize = size;
-  if (eng::Joystick* stick = scene_.FindFirst<eng::Joystick>()) steering_.Apply(*stick, Keys());
-
   const Uint64 now = SDL_GetPerformanceCounter();
   const float real = static_cast<float>(now - lastCounter_) / static_cast<float>(SDL_GetPerformanceFrequency());
   lastCounter_ = now;
-  const float dt = std::clamp(real, 0.0f, kLongestFrame) * std::max(0.0f, options_.speed);
-  if (options_.beforeStep) options_.beforeStep();
-  if (scene_.Ads()) scene_.Ads()->Update(dt);
-  scene_.Step(dt);
+  if (options_.play) {
+    if (!options_.play(real)) return false;
+  } else {
+    scene_.GetInput().screenSize = size;
+    if (eng::Joystick* stick = scene_.FindFirst<eng::Joystick>()) steering_.Apply(*stick, Keys());
+    const float dt = std::clamp(real, 0.0f, kLongestFrame) * std::max(0.0f, options_.speed);
+    if (options_.beforeStep) options_.beforeStep();
+    SessionRecorder::Step(scene_, dt, options_.recorder);
+    if (options_.seconds && scene_.time.time >= *options_.seconds) {
+      Quit();
+      return false;
+    }
+  }
   if (output_) output_->Pump(*mixer_);
 
   render::HudState hud;

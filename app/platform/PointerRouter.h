@@ -18,6 +18,8 @@ class Scene;
 
 namespace app {
 
+class SessionRecorder;
+
 class PointerRouter {
 public:
   void Down(eng::Scene& scene, int id, eng::Vec2 point, eng::Vec2 screenSize);
@@ -29,6 +31,9 @@ public:
   // The button under a held finger, for drawing it pressed; null if none.
   const eng::Button* Pressed() const;
   bool IsHeld(int id) const;
+
+  // Tells `recorder` of every button tap and ad viewer button before the scene gets it.
+  void RecordInto(SessionRecorder* recorder) { recorder_ = recorder; }
 
 private:
   enum class Target { None, Joystick, Button, AdSkip, AdClose, AdClick, Banner };
@@ -42,6 +47,7 @@ private:
   Target AdTarget(const eng::Scene& scene, eng::Vec2 point, eng::Vec2 screenSize) const;
 
   std::vector<Pointer> pointers_;
+  SessionRecorder* recorder_ = nullptr;
 };
 
 }  // namespace app
