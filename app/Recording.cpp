@@ -145,7 +145,7 @@ uint64_t Fnv(const std::string& bytes, size_t size) {
   return h;
 }
 
-void EncodeFrame(Out& out, const RecordedFrame& f, const RecordedFrame& prev) {
+void EncodeFrame(Out& out, const RecordedFrame& f, const Recording::Carried& prev) {
   uint8_t flags = 0, more = 0;
   if (!f.events.empty()) flags |= kEvents;
   if (f.stateHash) flags |= kStateHash;
@@ -154,7 +154,8 @@ void EncodeFrame(Out& out, const RecordedFrame& f, const RecordedFrame& prev) {
     if (!Same(f.stick.value, prev.stick.value)) flags |= kStickValue;
     if (!Same(f.stick.base, prev.stick.base) || !Same(f.stick.knob, prev.stick.knob)) flags |= kStickPlace;
     if (f.stick.held != prev.stick.held) flags |= kStickHeld;
-    if (!SameTouches(f.touches, CarriedOn(prev.touches))) flags |= kTouches;
+    if (!(f.touches.empty() && prev.touches.empty()) && !SameTouches(f.touches, CarriedOn(prev.touches)))
+      flags |= kTouches;
     if (!Same(f.screenSize, prev.screenSize)) more |= kScreen;
     if (!f.adResults.empty()) more |= kAdResults;
   } else {
@@ -199,7 +200,7 @@ void EncodeFrame(Out& out, const RecordedFrame& f, const RecordedFrame& prev) {
 }
 
 // Decodes the frame after `prev` into `f`.
-void DecodeFrame(In& in, RecordedFrame& f, const RecordedFrame& prev) {
+void DecodeFrame(In& in, RecordedFrame& f, const Recording::Carried& prev) {
   const uint8_t flags = in.U8();
   const uint8_t more = (flags & kMore) ? in.U8() : 0;
   if (more & ~kKnownMore) throw Damaged("a frame has flags this build does not know");
@@ -299,10 +300,18 @@ RecordingHeader DecodeHeader(In& in) {
 
 }  // namespace
 
+void Recording::Carried::From(const RecordedFrame& frame) {
+  if (!frame.steps) return;  // the closing record carries nothing on
+  dt = frame.dt;
+  stick = frame.stick;
+  screenSize = frame.screenSize;
+  if (!(touches.empty() && frame.touches.empty())) touches = frame.touches;
+}
+
 void Recording::Append(const RecordedFrame& frame) {
   Out out(frames_);
   EncodeFrame(out, frame, last_);
-  if (frame.steps) last_ = frame;  // a tail carries nothing on
+  last_.From(frame);
   ++frameCount_;
 }
 
@@ -312,7 +321,7 @@ bool Recording::Reader::Next(RecordedFrame& frame) {
   DecodeFrame(in, frame, previous_);
   offset_ = in.At();
   ++index_;
-  if (frame.steps) previous_ = frame;
+  previous_.From(frame);
   return true;
 }
 
@@ -389,13 +398,12 @@ bool Recording::Decode(const std::string& bytes, Recording& out, std::string& er
     r.frames_ = bytes.substr(framesBegin, framesSize);
     // Every frame is read once now, so a replay never starts on a file it cannot finish.
     In frames(r.frames_, 0, r.frames_.size());
-    RecordedFrame f, prev;
+    RecordedFrame f;
     for (uint64_t i = 0; i < frameCount; ++i) {
       if (frames.AtEnd()) throw Damaged(fmt::format("it holds {} frames, not {}", i, frameCount));
-      if (!prev.steps) throw Damaged("a frame follows the closing record");
+      if (i > 0 && !f.steps) throw Damaged("a frame follows the closing record");
       DecodeFrame(frames, f, r.last_);
-      if (f.steps) r.last_ = f;
-      prev = f;
+      r.last_.From(f);
     }
     if (!frames.AtEnd()) throw Damaged("bytes follow its last frame");
     r.frameCount_ = frameCount;

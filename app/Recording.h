@@ -76,6 +76,15 @@ public:
   // Every frame, decoded.
   std::vector<RecordedFrame> Frames() const;
 
+  // What a frame carries on to the next: a frame is stored as its difference from it.
+  struct Carried {
+    float dt = 0.0f;
+    eng::Joystick::State stick;
+    eng::Vec2 screenSize{1280.0f, 720.0f};
+    std::vector<eng::Touch> touches;
+    void From(const RecordedFrame& frame);
+  };
+
   // Reads frames one by one, from the first.
   class Reader {
   public:
@@ -87,7 +96,7 @@ public:
     const Recording* recording_;
     size_t offset_ = 0;
     uint64_t index_ = 0;
-    RecordedFrame previous_;
+    Carried previous_;
   };
 
   // The whole file, and back. Decode checks everything (the magic, the format version,
@@ -104,7 +113,7 @@ public:
 private:
   std::string frames_;
   uint64_t frameCount_ = 0;
-  RecordedFrame last_;  // what the next Append encodes against
+  Carried last_;  // what the next Append encodes against
 };
 
 }  // namespace app

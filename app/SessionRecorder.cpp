@@ -42,8 +42,8 @@ void SessionRecorder::BeforeStep(float dt) {
   if (closed_) return;
   const eng::Scene& scene = session_.Scene();
   pending_.dt = dt;
-  const eng::Joystick* stick = scene.FindFirst<eng::Joystick>();
-  pending_.stick = stick ? stick->GetState() : eng::Joystick::State{};
+  if (!stick_) stick_ = eng::Ref<eng::Joystick>(scene.FindFirst<eng::Joystick>());
+  pending_.stick = stick_ ? stick_->GetState() : eng::Joystick::State{};
   pending_.touches = session_.Scene().GetInput().Touches();
   pending_.screenSize = session_.Scene().GetInput().screenSize;
   // The ad service's callbacks of this frame come next, into pending_.adResults.
@@ -57,7 +57,9 @@ void SessionRecorder::AfterStep() {
     nextHash_ = (std::floor(now / Recording::kHashSeconds) + 1.0) * Recording::kHashSeconds;
   }
   frames_.Append(pending_);
-  pending_ = RecordedFrame{};
+  pending_.events.clear();
+  pending_.adResults.clear();
+  pending_.stateHash.reset();
 }
 
 void SessionRecorder::ButtonClicked(const eng::Button& button) {

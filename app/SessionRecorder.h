@@ -12,6 +12,7 @@
 // where the session started, from the save file it started with, since the scene's state
 // in between is nowhere else. Write and SaveNow can be called at any time while playing.
 #include "app/Recording.h"
+#include "engine/scene/Ref.h"
 
 #include <filesystem>
 #include <optional>
@@ -20,6 +21,7 @@
 
 namespace eng {
 class Button;
+class Joystick;
 class Scene;
 }  // namespace eng
 
@@ -64,6 +66,7 @@ private:
   GameSession& session_;
   Recording frames_;
   RecordedFrame pending_;  // the frame being gathered
+  eng::Ref<eng::Joystick> stick_;
   double nextHash_ = Recording::kHashSeconds;
   bool closed_ = false;
 };

@@ -9,22 +9,29 @@
 namespace app {
 namespace {
 
-// FNV-1a over 32-bit words: cheap, and any changed bit changes the result.
+// FNV-1a over 32-bit words, dealt round four lanes that do not wait for each other, then
+// folded: cheap, and any changed bit changes the result.
 class Mixer {
 public:
   void Add(uint32_t word) {
-    hash_ ^= word;
-    hash_ *= 0x100000001b3ull;
+    uint64_t& lane = lanes_[next_++ & 3];
+    lane = (lane ^ word) * kPrime;
   }
   void Add(float value) {
     uint32_t bits = 0;
     std::memcpy(&bits, &value, sizeof bits);
     Add(bits);
   }
-  uint64_t Value() const { return hash_; }
+  uint64_t Value() const {
+    uint64_t h = kBasis;
+    for (uint64_t lane : lanes_) h = (h ^ lane) * kPrime;
+    return h;
+  }
 
 private:
-  uint64_t hash_ = 0xcbf29ce484222325ull;
+  static constexpr uint64_t kBasis = 0xcbf29ce484222325ull, kPrime = 0x100000001b3ull;
+  uint64_t lanes_[4] = {kBasis, kBasis + 1, kBasis + 2, kBasis + 3};
+  uint32_t next_ = 0;
 };
 
 }  // namespace
