@@ -30,6 +30,18 @@ bool ParseUnsigned(const std::string& text, uint64_t& out) {
   return true;
 }
 
+// "WxH": two whole numbers of screen points, each from 1 to 16384.
+bool ParseSize(const std::string& text, int& width, int& height) {
+  const size_t x = text.find_first_of("xX");
+  if (x == std::string::npos) return false;
+  uint64_t w = 0, h = 0;
+  if (!ParseUnsigned(text.substr(0, x), w) || !ParseUnsigned(text.substr(x + 1), h)) return false;
+  if (w < 1 || h < 1 || w > 16384 || h > 16384) return false;
+  width = static_cast<int>(w);
+  height = static_cast<int>(h);
+  return true;
+}
+
 }  // namespace
 
 bool CommandLine::Parse(const std::vector<std::string>& args, CommandLine& out, std::string& error) {
@@ -113,6 +125,16 @@ bool CommandLine::Parse(const std::vector<std::string>& args, CommandLine& out, 
         return false;
       }
       c.frames = static_cast<int>(n);
+    } else if (flag == "--size") {
+      if (!value(v)) return false;
+      if (!ParseSize(v, c.width, c.height)) {
+        error = fmt::format("--size wants the window's width and height as WxH (for example 390x844), each from 1 to 16384, not '{}'", v);
+        return false;
+      }
+    } else if (flag == "--portrait") {
+      if (!noValue()) return false;
+      c.width = 720;
+      c.height = 1280;
     } else if (flag == "--data-dir") {
       if (!value(c.dataDir)) return false;
     } else if (flag == "--summary-json") {
@@ -136,6 +158,16 @@ bool CommandLine::Parse(const std::vector<std::string>& args, CommandLine& out, 
     error = "--screenshot needs the window: leave out --headless";
     return false;
   }
+  if (given.count("--size") && given.count("--portrait")) {
+    error = "--portrait is --size 720x1280: give one of them";
+    return false;
+  }
+  if (c.headless)
+    for (const char* flag : {"--size", "--portrait"})
+      if (given.count(flag)) {
+        error = fmt::format("{} needs the window: leave out --headless", flag);
+        return false;
+      }
   if (given.count("--frames") && !given.count("--screenshot")) {
     error = "--frames goes with --screenshot";
     return false;
@@ -182,6 +214,8 @@ std::string CommandLine::Usage() {
          "                        panel's button saves the session so far to the data folder)\n"
          "  --replay FILE         play a recording again, in the window at its pace times --speed, or with\n"
          "                        --headless as fast as the machine goes; stops where it differs\n"
+         "  --size WxH            window: its width and height in screen points (default 1280x720)\n"
+         "  --portrait            window: a phone held upright, 720x1280\n"
          "  --help                this text\n";
 }
 

@@ -23,6 +23,8 @@ struct CommandLine {
   int frames = 60;
   std::string record;             // write a recording of the whole session there
   std::string replay;             // play this recording instead of a new session
+  int width = 1280;               // window size in screen points (--size WxH, --portrait)
+  int height = 720;
   bool help = false;
 
   // Reads argv[1..]. On a mistake returns false with `error` naming the flag and what is

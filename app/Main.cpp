@@ -105,6 +105,8 @@ int RunReplay(const app::CommandLine& cl) {
     double owed = 0.0;  // recorded game seconds due by the clock
     app::WindowOptions window;
     window.title = "Burger Rush (replay)";
+    window.width = cl.width;
+    window.height = cl.height;
     window.play = [&](float realSeconds) {
       owed += realSeconds * cl.speed;
       while (replayer.NextDt() <= owed) {
@@ -176,6 +178,8 @@ int main(int argc, char** argv) {
   window.frames = cl.frames;
   window.seconds = cl.seconds;
   window.recorder = recorder.get();
+  window.width = cl.width;
+  window.height = cl.height;
   std::optional<app::AutoplayBot> bot;
   if (cl.autoplay) {
     bot.emplace(session.Scene());

@@ -1,5 +1,9 @@
 # Finds every dependency as an imported target. All of them are Debian packages
-# installed by scripts/install-deps.
+# installed by scripts/install-deps. The browser build makes its own (WebDependencies).
+if(EMSCRIPTEN)
+  include(${CMAKE_CURRENT_LIST_DIR}/WebDependencies.cmake)
+  return()
+endif()
 find_package(SDL2 CONFIG REQUIRED)
 find_package(OpenGL REQUIRED)
 find_package(nlohmann_json REQUIRED)

@@ -16,7 +16,9 @@
 #include "game/customers/Waypoint.h"
 #include "game/effects/ArrowAboveObject.h"
 #include "game/effects/ArrowTargeting.h"
+#include "game/effects/DirtyChairGuide.h"
 #include "game/effects/DoorOpener.h"
+#include "game/effects/MoneyPileGuide.h"
 #include "game/effects/RotatingObject.h"
 #include "game/effects/ScaleObject.h"
 #include "game/effects/UIFaceCamera.h"
@@ -102,6 +104,8 @@ void RegisterGameComponents() {
   r.Register<DoorOpener>("DoorOpener");
   r.Register<ArrowAboveObject>("ArrowAboveObject");
   r.Register<ArrowTargeting>("ArrowTargeting");
+  r.Register<MoneyPileGuide>("MoneyPileGuide");
+  r.Register<DirtyChairGuide>("DirtyChairGuide");
   r.Register<UIFaceCamera>("UIFaceCamera");
   r.Register<RotatingObject>("RotatingObject");
   r.Register<ScaleObject>("ScaleObject");

@@ -4,7 +4,7 @@ namespace render {
 
 bool GlApi::Load(GlProcLookup lookup, std::string& error) {
 #define RENDER_GL_LOAD(type, member, name)                         \
-  member = reinterpret_cast<type>(lookup(#name));                  \
+  member = reinterpret_cast<RENDER_GL_TYPE(type, name)>(lookup(#name)); \
   if (!member) {                                                   \
     error = "the OpenGL driver has no " #name;                     \
     return false;                                                  \

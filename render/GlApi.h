@@ -1,8 +1,16 @@
 #pragma once
 // The OpenGL functions the renderer uses, loaded at run time through the window layer's
 // lookup (SDL_GL_GetProcAddress on desktop and phones). Only calls that OpenGL ES 3.0 and
-// WebGL 2 also have are listed, so the same drawing code runs everywhere.
+// WebGL 2 also have are listed, so the same drawing code runs everywhere. The browser's
+// headers have the functions but not the desktop's pointer types: there each entry's type
+// is taken from the function itself.
+#ifdef __EMSCRIPTEN__
+#include <GLES3/gl3.h>
+#define RENDER_GL_TYPE(pointerType, name) decltype(&::name)
+#else
 #include <GL/glcorearb.h>
+#define RENDER_GL_TYPE(pointerType, name) pointerType
+#endif
 
 #include <string>
 
@@ -77,7 +85,7 @@ namespace render {
 using GlProcLookup = void* (*)(const char* name);
 
 struct GlApi {
-#define RENDER_GL_MEMBER(type, member, name) type member = nullptr;
+#define RENDER_GL_MEMBER(type, member, name) RENDER_GL_TYPE(type, name) member = nullptr;
   RENDER_GL_FUNCTIONS(RENDER_GL_MEMBER)
 #undef RENDER_GL_MEMBER
 

@@ -185,6 +185,25 @@ std::vector<Icon> Icons() {
          c.Fill(C::Ring({48, 50}, 38, 6), kRed);
          c.Fill(C::Segment({22, 76}, {74, 24}, 6), kRed);
        }},
+      {"buy", 96, 96, {}, [](C& c, const Font&) {
+         // A shopping cart.
+         c.FillOutlined(C::Polyline({{8, 18}, {20, 18}, {30, 64}, {76, 64}}, 4), kWhite, kLine, kInk);
+         c.FillOutlined(C::Polygon({{24, 28}, {86, 28}, {78, 56}, {30, 56}}), kGold, kLine, kInk);
+         c.FillOutlined(C::Circle({36, 78}, 7), kWhite, kLine, kInk);
+         c.FillOutlined(C::Circle({70, 78}, 7), kWhite, kLine, kInk);
+       }},
+      {"stand_here", 128, 128, {}, [](C& c, const Font&) {
+         // A floor marking: a dashed ring around two footprints.
+         for (int i = 0; i < 12; ++i) {
+           const float from = 30.0f * static_cast<float>(i) + 4.0f;
+           c.Fill(C::Arc({64, 64}, 56, 5, from, from + 20.0f), kWhite);
+         }
+         for (float x : {50.0f, 78.0f}) {
+           const float y = x < 64.0f ? 60.0f : 68.0f;
+           c.Fill(C::RoundRect({x - 9, y - 22}, {x + 9, y + 8}, 9), kWhite);
+           c.Fill(C::RoundRect({x - 7, y + 12}, {x + 7, y + 26}, 7), kWhite);
+         }
+       }},
       {"circle", 96, 96, {}, [](C& c, const Font&) { c.Fill(C::Circle({48, 48}, 46), kWhite); }},
       {"ring", 96, 96, {}, [](C& c, const Font&) { c.Fill(C::Ring({48, 48}, 42, 4), kWhite); }},
       {"shadow", 64, 64, {}, [](C& c, const Font&) {

@@ -290,9 +290,9 @@ void WorldRenderer::Draw(const eng::Scene& scene, const eng::Camera& camera, flo
   if (upload_.empty()) return;
 
   program_.Use();
-  const Mat4 viewProj = camera.Projection(aspect) * camera.View();
+  const Mat4 viewProj = camera.Projection(aspect) * camera.View(aspect);
   gl_->UniformMatrix4fv(viewProjLoc_, 1, GL_FALSE, &viewProj[0][0]);
-  const Vec3 eye = camera.OwnerTransform().Position();
+  const Vec3 eye = camera.Eye(aspect);
   gl_->Uniform3f(cameraLoc_, eye.x, eye.y, eye.z);
   const Vec3 sun = glm::normalize(Vec3(0.45f, 1.0f, -0.35f));
   gl_->Uniform3f(sunLoc_, sun.x, sun.y, sun.z);

@@ -6,12 +6,17 @@
 #include "render/UiLayout.h"
 
 #include "engine/ads/TestAdService.h"
+#include "engine/input/Camera.h"
 #include "engine/input/Input.h"
 #include "engine/input/Joystick.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Button.h"
+#include "game/effects/RotatingObject.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace app {
 
@@ -29,6 +34,15 @@ const eng::Button* PointerRouter::Pressed() const {
   for (const Pointer& p : pointers_)
     if (p.target == Target::Button && p.button) return p.button.Get();
   return nullptr;
+}
+
+bool PointerRouter::OnTapFigure(eng::Scene& scene, eng::Vec2 point, eng::Vec2 screenSize) {
+  const eng::Camera* camera = eng::Camera::Main(scene);
+  if (!camera) return false;
+  const eng::Ray ray = camera->ScreenPointToRay(point, screenSize);
+  eng::RayHit hit;
+  return scene.Physics().RayCast(ray.origin, ray.direction, std::numeric_limits<float>::infinity(), hit) &&
+         hit.collider->Owner().GetComponent<game::RotatingObject>() != nullptr;
 }
 
 PointerRouter::Target PointerRouter::AdTarget(const eng::Scene& scene, eng::Vec2 point, eng::Vec2 screenSize) const {
@@ -55,6 +69,8 @@ void PointerRouter::Down(eng::Scene& scene, int id, eng::Vec2 point, eng::Vec2 s
   } else if (eng::Button* button = render::ButtonAt(scene, screenSize, point)) {
     p.target = Target::Button;
     p.button = eng::Ref<eng::Button>(button);
+  } else if (OnTapFigure(scene, point, screenSize)) {
+    // The figure answers the tap itself, through the scene's touches.
   } else if (eng::Joystick* stick = scene.FindFirst<eng::Joystick>();
              stick && std::none_of(pointers_.begin(), pointers_.end(),
                                    [](const Pointer& q) { return q.target == Target::Joystick; })) {

@@ -1,6 +1,7 @@
 #pragma once
 // Where a finger (or the mouse) goes. A press lands, in this order, on the test ad's
-// overlay while it is on screen, on a button of the screen-space interface, or else on
+// overlay while it is on screen, on a button of the screen-space interface, on a figure
+// in the world that reacts to taps (it sees the touch and no joystick shows), or else on
 // the floating joystick (one finger steers at a time). A button is clicked when the
 // finger lifts over the same button. Every touch outside the ad overlay also reaches the
 // scene's touch list, so game code sees taps. Positions are screen pixels, origin top left;
@@ -45,6 +46,8 @@ private:
   };
   Pointer* Find(int id);
   Target AdTarget(const eng::Scene& scene, eng::Vec2 point, eng::Vec2 screenSize) const;
+  // Whether the camera's ray through the point first hits an object that animates on a tap.
+  static bool OnTapFigure(eng::Scene& scene, eng::Vec2 point, eng::Vec2 screenSize);
 
   std::vector<Pointer> pointers_;
   SessionRecorder* recorder_ = nullptr;

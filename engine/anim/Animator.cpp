@@ -10,44 +10,44 @@ void Animator::Fields(FieldList<Animator>& f) {
 
 void Animator::Play(const std::string& state) {
   if (State() == state) return;
-  state_ = state;
-  stateStart_ = GetScene().time.time;
+  state_.state = state;
+  state_.stateStart = GetScene().time.time;
 }
 
-float Animator::StateTime() const { return static_cast<float>(GetScene().time.time - stateStart_); }
+float Animator::StateTime() const { return static_cast<float>(GetScene().time.time - state_.stateStart); }
 
 bool Animator::GetBool(const std::string& name) const {
-  auto it = bools_.find(name);
-  return it != bools_.end() && it->second;
+  auto it = state_.bools.find(name);
+  return it != state_.bools.end() && it->second;
 }
 
 const std::string* Animator::TransitionFrom(const std::string& parameter) {
-  if (parsedFrom_ != transitions.size()) {
-    parsed_.clear();
+  if (state_.parsedFrom != transitions.size()) {
+    state_.parsed.clear();
     for (const std::string& t : transitions) {
       const size_t arrow = t.find("->");
-      if (arrow != std::string::npos) parsed_.emplace_back(t.substr(0, arrow), t.substr(arrow + 2));
+      if (arrow != std::string::npos) state_.parsed.emplace_back(t.substr(0, arrow), t.substr(arrow + 2));
     }
-    parsedFrom_ = transitions.size();
+    state_.parsedFrom = transitions.size();
   }
-  for (const auto& [from, to] : parsed_)
+  for (const auto& [from, to] : state_.parsed)
     if (from == parameter) return &to;
   return nullptr;
 }
 
 void Animator::SetBool(const std::string& name, bool value) {
-  bools_[name] = value;
+  state_.bools[name] = value;
   if (value)
     if (const std::string* state = TransitionFrom(name)) Play(*state);
 }
 
 void Animator::SetTrigger(const std::string& name) {
-  lastTrigger_ = name;
+  state_.lastTrigger = name;
   if (const std::string* state = TransitionFrom(name)) {
     Play(*state);
     return;
   }
-  triggers_.insert(name);
+  state_.triggers.insert(name);
 }
 
 }  // namespace eng

@@ -5,6 +5,7 @@
 // a trigger is set; a trigger that starts a transition is used up by it.
 #include "engine/scene/Component.h"
 #include "engine/scene/ComponentRegistry.h"
+#include "engine/scene/InstanceState.h"
 
 #include <map>
 #include <set>
@@ -24,29 +25,33 @@ public:
 
   // Switches straight to `state`; asking for the state already playing changes nothing.
   void Play(const std::string& state);
-  const std::string& State() const { return state_.empty() ? defaultState : state_; }
+  const std::string& State() const { return state_.state.empty() ? defaultState : state_.state; }
   // Game seconds since the current state began.
   float StateTime() const;
 
   void SetBool(const std::string& name, bool value);
   bool GetBool(const std::string& name) const;
   void SetTrigger(const std::string& name);
-  void ResetTrigger(const std::string& name) { triggers_.erase(name); }
-  bool IsTriggerSet(const std::string& name) const { return triggers_.count(name) != 0; }
+  void ResetTrigger(const std::string& name) { state_.triggers.erase(name); }
+  bool IsTriggerSet(const std::string& name) const { return state_.triggers.count(name) != 0; }
   // The last trigger set (empty if none): the renderer shows machine animations by it.
-  const std::string& LastTrigger() const { return lastTrigger_; }
+  const std::string& LastTrigger() const { return state_.lastTrigger; }
 
 private:
   // The state a transition from `parameter` leads to, or null.
   const std::string* TransitionFrom(const std::string& parameter);
 
-  std::string state_;
-  std::vector<std::pair<std::string, std::string>> parsed_;  // transitions, split
-  size_t parsedFrom_ = 0;  // how many entries of `transitions` were split
-  double stateStart_ = 0.0;
-  std::map<std::string, bool, std::less<>> bools_;
-  std::set<std::string, std::less<>> triggers_;
-  std::string lastTrigger_;
+  // What plays and the parameters' values; a copy starts in the default state.
+  struct Playing {
+    std::string state;
+    std::vector<std::pair<std::string, std::string>> parsed;  // transitions, split
+    size_t parsedFrom = 0;  // how many entries of `transitions` were split
+    double stateStart = 0.0;
+    std::map<std::string, bool, std::less<>> bools;
+    std::set<std::string, std::less<>> triggers;
+    std::string lastTrigger;
+  };
+  InstanceState<Playing> state_;
 };
 
 }  // namespace eng

@@ -14,31 +14,31 @@ void AudioSource::Fields(FieldList<AudioSource>& f) {
 }
 
 void AudioSource::Play() {
-  ++plays_;
-  playing_ = true;
-  startedAt_ = GetScene().time.unscaledTime;
+  ++state_.plays;
+  state_.playing = true;
+  state_.startedAt = GetScene().time.unscaledTime;
   GetScene().Audio().Play(Ref<AudioSource>(this), clip, false);
 }
 
 void AudioSource::PlayOnce(const std::string& clipName) {
-  ++oneShots_;
+  ++state_.oneShots;
   GetScene().Audio().Play(Ref<AudioSource>(this), clipName.empty() ? clip : clipName, true);
 }
 
 void AudioSource::Stop() {
-  if (!playing_) return;
-  playing_ = false;
+  if (!state_.playing) return;
+  state_.playing = false;
   GetScene().Audio().Stop(Ref<AudioSource>(this));
 }
 
 bool AudioSource::IsPlaying() const {
-  if (!playing_ || !Owner().IsActiveInScene()) return false;
+  if (!state_.playing || !Owner().IsActiveInScene()) return false;
   if (loop) return true;
-  return GetScene().time.unscaledTime - startedAt_ < GetScene().Audio().ClipLength(clip);
+  return GetScene().time.unscaledTime - state_.startedAt < GetScene().Audio().ClipLength(clip);
 }
 
 void AudioSource::EngineEnable() {
-  if (playOnAwake && !playing_) Play();
+  if (playOnAwake && !state_.playing) Play();
 }
 
 void AudioSource::EngineDisable() { Stop(); }

@@ -2,6 +2,7 @@
 // A sound emitter on an object: one clip that plays (or loops), plus one-shots.
 #include "engine/scene/Component.h"
 #include "engine/scene/ComponentRegistry.h"
+#include "engine/scene/InstanceState.h"
 
 #include <string>
 
@@ -23,17 +24,21 @@ public:
   void Stop();
   bool IsPlaying() const;
   // Times Play and PlayOnce were called: tests and the null device read these.
-  int PlayCount() const { return plays_; }
-  int OneShotCount() const { return oneShots_; }
+  int PlayCount() const { return state_.plays; }
+  int OneShotCount() const { return state_.oneShots; }
 
 private:
   void EngineEnable() override;
   void EngineDisable() override;
 
-  bool playing_ = false;
-  double startedAt_ = 0.0;
-  int plays_ = 0;
-  int oneShots_ = 0;
+  // What plays now; a copy starts silent.
+  struct State {
+    bool playing = false;
+    double startedAt = 0.0;
+    int plays = 0;
+    int oneShots = 0;
+  };
+  InstanceState<State> state_;
 };
 
 }  // namespace eng

@@ -1,6 +1,8 @@
 #include "engine/core/MathUtil.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace eng {
 
@@ -79,6 +81,11 @@ Vec3 CubicBezier(float t, Vec3 p0, Vec3 p1, Vec3 p2, Vec3 p3) {
   return u * u * u * p0 + 3.0f * u * u * t * p1 + 3.0f * u * t * t * p2 + t * t * t * p3;
 }
 
-int RoundHalfToEven(float v) { return static_cast<int>(std::nearbyint(v)); }
+int RoundHalfToEven(float v) {
+  if (std::isnan(v)) return 0;
+  const double nearest = std::nearbyint(static_cast<double>(v));
+  return static_cast<int>(std::clamp(nearest, static_cast<double>(std::numeric_limits<int>::min()),
+                                     static_cast<double>(std::numeric_limits<int>::max())));
+}
 
 }  // namespace eng

@@ -41,7 +41,8 @@ float Distance(Vec3 a, Vec3 b);
 Vec3 QuadraticBezier(float t, Vec3 p0, Vec3 p1, Vec3 p2);
 Vec3 CubicBezier(float t, Vec3 p0, Vec3 p1, Vec3 p2, Vec3 p3);
 
-// Nearest integer; an exact half goes to the even neighbour (2.5 -> 2, 3.5 -> 4).
+// Nearest integer; an exact half goes to the even neighbour (2.5 -> 2, 3.5 -> 4). Beyond
+// the 32-bit range it is the range's end; NaN gives 0.
 int RoundHalfToEven(float v);
 
 }  // namespace eng

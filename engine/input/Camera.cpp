@@ -2,6 +2,7 @@
 
 #include "engine/scene/Scene.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace eng {
@@ -10,7 +11,9 @@ void Camera::Fields(FieldList<Camera>& f) {
   f.add("fieldOfView", &Camera::fieldOfView)
       .add("nearPlane", &Camera::nearPlane)
       .add("farPlane", &Camera::farPlane)
-      .add("background", &Camera::background);
+      .add("background", &Camera::background)
+      .add("fitWidth", &Camera::fitWidth)
+      .add("fitDistance", &Camera::fitDistance);
 }
 
 Camera* Camera::Main(const Scene& scene) {
@@ -24,19 +27,40 @@ Camera* Camera::Main(const Scene& scene) {
 
 float Camera::Heading() const { return HeadingDegrees(OwnerTransform().Rotation()); }
 
+namespace {
+
+float Aspect(Vec2 size) { return size.y > 0.0f ? size.x / size.y : 1.0f; }
+
+}  // namespace
+
+float Camera::PullBack(float aspect) const {
+  const float across = std::tan(glm::radians(fieldOfView) * 0.5f) * std::max(aspect, 1e-6f);  // half width per unit ahead
+  if (fitWidth <= 0.0f || across <= 0.0f) return 0.0f;
+  return std::max(0.0f, fitWidth * 0.5f / across - fitDistance);
+}
+
+Vec3 Camera::Eye(float aspect) const {
+  const Transform& t = OwnerTransform();
+  return t.Position() - t.Forward() * PullBack(aspect);
+}
+
+float Camera::HalfWidthInView(float aspect) const {
+  return (fitDistance + PullBack(aspect)) * std::tan(glm::radians(fieldOfView) * 0.5f) * aspect;
+}
+
 Ray Camera::ScreenPointToRay(Vec2 screen, Vec2 size) const {
-  const float aspect = size.y > 0.0f ? size.x / size.y : 1.0f;
+  const float aspect = Aspect(size);
   const float tanHalf = std::tan(glm::radians(fieldOfView) * 0.5f);
   const float nx = size.x > 0.0f ? 2.0f * screen.x / size.x - 1.0f : 0.0f;
   const float ny = size.y > 0.0f ? 1.0f - 2.0f * screen.y / size.y : 0.0f;
   const Vec3 local(nx * tanHalf * aspect, ny * tanHalf, 1.0f);
   const Transform& t = OwnerTransform();
-  return {t.Position(), glm::normalize(t.Rotation() * local)};
+  return {Eye(aspect), glm::normalize(t.Rotation() * local)};
 }
 
-Mat4 Camera::View() const {
+Mat4 Camera::View(float aspect) const {
   const Transform& t = OwnerTransform();
-  const Mat4 world = glm::translate(Mat4(1.0f), t.Position()) * glm::mat4_cast(t.Rotation());
+  const Mat4 world = glm::translate(Mat4(1.0f), Eye(aspect)) * glm::mat4_cast(t.Rotation());
   return glm::inverse(world);
 }
 
@@ -45,7 +69,8 @@ Mat4 Camera::Projection(float aspect) const {
 }
 
 bool Camera::WorldToScreen(Vec3 world, Vec2 size, Vec2& screen) const {
-  const Vec4 clip = Projection(size.y > 0.0f ? size.x / size.y : 1.0f) * View() * Vec4(world, 1.0f);
+  const float aspect = Aspect(size);
+  const Vec4 clip = Projection(aspect) * View(aspect) * Vec4(world, 1.0f);
   if (clip.w <= 1e-6f) return false;
   const Vec3 ndc = Vec3(clip) / clip.w;
   screen = Vec2((ndc.x + 1.0f) * 0.5f * size.x, (1.0f - ndc.y) * 0.5f * size.y);

@@ -1,6 +1,12 @@
 #pragma once
 // A perspective camera. The main camera is the one tagged "MainCamera" (else the first).
 // View space: +X right, +Y up, +Z forward; screen pixels have their origin at the top left.
+//
+// The field of view is vertical, so a narrow screen (a phone held upright) sees less
+// across. With `fitWidth` set, the eye backs away along its view axis until at least
+// `fitWidth` world units fit across the screen at `fitDistance` in front of the camera's
+// placed position; the angles of view stay the same, so nothing new comes in sight above.
+// The object's transform is not moved: the eye is where the camera looks from.
 #include "engine/core/MathUtil.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/ComponentRegistry.h"
@@ -20,6 +26,14 @@ public:
   float nearPlane = 0.3f;
   float farPlane = 1000.0f;
   Vec4 background{0.55f, 0.75f, 0.9f, 1.0f};
+  float fitWidth = 0.0f;      // world units kept in view across the screen; 0: no fitting
+  float fitDistance = 10.0f;  // where they are measured, along the view axis
+
+  // How far the eye backs away on a screen of this width / height.
+  float PullBack(float aspect) const;
+  Vec3 Eye(float aspect) const;
+  // Half the width of the view at `fitDistance`, in world units.
+  float HalfWidthInView(float aspect) const;
 
   static void Fields(FieldList<Camera>& f);
   static Camera* Main(const Scene& scene);
@@ -27,7 +41,7 @@ public:
   // The camera's rotation angle about the vertical axis, in degrees.
   float Heading() const;
   Ray ScreenPointToRay(Vec2 screen, Vec2 screenSize) const;
-  Mat4 View() const;
+  Mat4 View(float aspect) const;
   Mat4 Projection(float aspect) const;
   // Screen pixel of a world point; false when it lies behind the camera.
   bool WorldToScreen(Vec3 world, Vec2 screenSize, Vec2& screen) const;

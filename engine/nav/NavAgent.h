@@ -10,6 +10,7 @@
 #include "engine/core/MathUtil.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/ComponentRegistry.h"
+#include "engine/scene/InstanceState.h"
 
 #include <cstdint>
 
@@ -59,12 +60,8 @@ private:
   void EngineDisable() override;
   void EngineDetach() override;
 
-  // The walking state: a copy of the component (from a template) starts afresh.
+  // The walking state.
   struct State {
-    State() = default;
-    State(const State&) {}
-    State& operator=(const State&) { return *this; }
-
     bool registered = false;
     int crowdIndex = -1;
     bool hasDestination = false;
@@ -75,7 +72,7 @@ private:
     Vec3 lastPosition{0.0f};       // where the crowd last put the object
     float remaining = 0.0f;        // path length after the last step, for braking
   };
-  State state_;
+  InstanceState<State> state_;
 };
 
 }  // namespace eng

@@ -26,18 +26,18 @@ ColliderShape Collider::Shape() const {
 
 const WorldShape& Collider::World() const {
   const uint64_t version = OwnerTransform().WorldVersion();
-  if (!worldKnown_ || version != worldVersion_ || shape != worldShapeName_ || center != worldCenter_ ||
-      size != worldSize_ || radius != worldRadius_ || height != worldHeight_) {
-    world_ = ComputeWorld();
-    worldVersion_ = version;
-    worldKnown_ = true;
-    worldShapeName_ = shape;
-    worldCenter_ = center;
-    worldSize_ = size;
-    worldRadius_ = radius;
-    worldHeight_ = height;
+  if (!state_.worldKnown || version != state_.worldVersion || shape != state_.worldShapeName || center != state_.worldCenter ||
+      size != state_.worldSize || radius != state_.worldRadius || height != state_.worldHeight) {
+    state_.world = ComputeWorld();
+    state_.worldVersion = version;
+    state_.worldKnown = true;
+    state_.worldShapeName = shape;
+    state_.worldCenter = center;
+    state_.worldSize = size;
+    state_.worldRadius = radius;
+    state_.worldHeight = height;
   }
-  return world_;
+  return state_.world;
 }
 
 WorldShape Collider::ComputeWorld() const {
@@ -71,8 +71,7 @@ WorldShape Collider::ComputeWorld() const {
 }
 
 void Collider::EngineAttach() {
-  worldKnown_ = false;  // a copy's cache describes its original
-  body_ = GetComponent<Rigidbody>();
+  state_.body = GetComponent<Rigidbody>();
   GetScene().Physics().Add(*this);
 }
 

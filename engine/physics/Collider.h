@@ -4,6 +4,7 @@
 #include "engine/core/MathUtil.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/ComponentRegistry.h"
+#include "engine/scene/InstanceState.h"
 
 #include <string>
 
@@ -41,8 +42,8 @@ public:
   // Kept between calls while neither the object's placement nor the shape's settings change.
   const WorldShape& World() const;
   // The rigid body on the same object, if any: bodies are what moves.
-  Rigidbody* Body() const { return body_; }
-  uint32_t Id() const { return id_; }
+  Rigidbody* Body() const { return state_.body; }
+  uint32_t Id() const { return state_.id; }
 
 private:
   friend class PhysicsWorld;
@@ -53,16 +54,20 @@ private:
 
   WorldShape ComputeWorld() const;
 
-  uint32_t id_ = 0;
-  Rigidbody* body_ = nullptr;
-  // The world shape last worked out, and what it was worked out from.
-  mutable WorldShape world_;
-  mutable uint64_t worldVersion_ = 0;
-  mutable bool worldKnown_ = false;
-  mutable std::string worldShapeName_;
-  mutable Vec3 worldCenter_{0.0f}, worldSize_{0.0f};
-  mutable float worldRadius_ = 0.0f, worldHeight_ = 0.0f;
-  bool swept_ = false;  // in the physics sweep list
+  // The engine's bookkeeping of this collider; a copy starts without the original's.
+  struct State {
+    uint32_t id = 0;
+    Rigidbody* body = nullptr;
+    bool swept = false;  // in the physics sweep list
+    // The world shape last worked out, and what it was worked out from.
+    WorldShape world;
+    uint64_t worldVersion = 0;
+    bool worldKnown = false;
+    std::string worldShapeName;
+    Vec3 worldCenter{0.0f}, worldSize{0.0f};
+    float worldRadius = 0.0f, worldHeight = 0.0f;
+  };
+  mutable InstanceState<State> state_;
 };
 
 }  // namespace eng

@@ -164,17 +164,17 @@ bool PhysicsWorld::Overlap(const WorldShape& a, const WorldShape& b) {
 }
 
 void PhysicsWorld::Add(Collider& c) {
-  c.id_ = nextId_++;
+  c.state_.id = nextId_++;
   colliders_.push_back(&c);
 }
 
 void PhysicsWorld::Remove(Collider& c) {
   EndPairs(c);
   colliders_.erase(std::remove(colliders_.begin(), colliders_.end(), &c), colliders_.end());
-  if (c.swept_) {
+  if (c.state_.swept) {
     entries_.erase(std::remove_if(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.collider == &c; }),
                    entries_.end());
-    c.swept_ = false;
+    c.state_.swept = false;
   }
 }
 
@@ -198,11 +198,11 @@ void PhysicsWorld::MoveBodies(float dt) {
   for (size_t i = 0; i < bodies_.size(); ++i) {
     Rigidbody& body = *bodies_[i];
     if (!body.Owner().IsActiveInScene()) continue;
-    if (!body.isKinematic && body.moved_) PushOut(body);
+    if (!body.isKinematic && body.state_.moved) PushOut(body);
     const Vec3 now = body.OwnerTransform().Position();
-    body.velocity_ = dt > 0.0f ? (now - body.lastStepPosition_) / dt : Vec3(0.0f);
-    body.moved_ = false;
-    body.lastStepPosition_ = now;
+    body.state_.velocity = dt > 0.0f ? (now - body.state_.lastStepPosition) / dt : Vec3(0.0f);
+    body.state_.moved = false;
+    body.state_.lastStepPosition = now;
   }
 }
 
@@ -271,15 +271,15 @@ void PhysicsWorld::UpdatePairs() {
     return c.IsActiveInScene() && (c.isTrigger || c.Body() != nullptr);
   };
   for (Collider* c : colliders_)
-    if (!c->swept_ && eligible(*c)) {
-      c->swept_ = true;
+    if (!c->state_.swept && eligible(*c)) {
+      c->state_.swept = true;
       entries_.push_back({c, Ref<Collider>(c), {}, false, false});
     }
   size_t kept = 0;
   for (size_t i = 0; i < entries_.size(); ++i) {
     Collider* c = entries_[i].collider;
     if (!eligible(*c)) {
-      c->swept_ = false;
+      c->state_.swept = false;
       continue;
     }
     if (kept != i) entries_[kept].ref = entries_[i].ref;
@@ -327,13 +327,14 @@ void PhysicsWorld::UpdatePairs() {
       for (int cz = a.cellZ0; cz <= a.cellZ1; ++cz) {
         const size_t h = CellHash(cx, cz) & (tableSize - 1);
         for (int32_t n = cellHeads_[h]; n >= 0; n = cellNodes_[n].next) {
-          const uint32_t j = cellNodes_[n].entry;
-          const Bounds& b = bounds_[j];
+          const CellNode& node = cellNodes_[n];
+          if (node.cellX != cx || node.cellZ != cz) continue;  // another cell in the same bucket
+          const Bounds& b = bounds_[node.entry];
           // Only in the cell where the two meet first, so each pair comes up once.
           if (std::max(a.cellX0, b.cellX0) != cx || std::max(a.cellZ0, b.cellZ0) != cz) continue;
-          consider(j, i);
+          consider(node.entry, i);
         }
-        cellNodes_.push_back({i, cellHeads_[h]});
+        cellNodes_.push_back({i, cellHeads_[h], cx, cz});
         cellHeads_[h] = static_cast<int32_t>(cellNodes_.size() - 1);
       }
   }

@@ -77,6 +77,7 @@ private:
   struct CellNode {
     uint32_t entry;
     int32_t next;
+    int cellX, cellZ;  // buckets are shared by cells whose hashes collide
   };
   std::vector<Bounds> bounds_;
   std::vector<int32_t> cellHeads_;

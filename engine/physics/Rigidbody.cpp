@@ -12,21 +12,21 @@ void Rigidbody::Fields(FieldList<Rigidbody>& f) {
 
 void Rigidbody::MoveTo(Vec3 position) {
   OwnerTransform().SetPosition(position);
-  moved_ = true;
+  state_.moved = true;
 }
 
 Vec3 Rigidbody::Position() const { return OwnerTransform().Position(); }
 
 void Rigidbody::EngineAttach() {
-  for (Collider* c : Owner().GetComponents<Collider>()) c->body_ = this;
+  for (Collider* c : Owner().GetComponents<Collider>()) c->state_.body = this;
   GetScene().Physics().Add(*this);
 }
 
 void Rigidbody::EngineDetach() {
-  for (Collider* c : Owner().GetComponents<Collider>()) c->body_ = nullptr;
+  for (Collider* c : Owner().GetComponents<Collider>()) c->state_.body = nullptr;
   GetScene().Physics().Remove(*this);
 }
 
-void Rigidbody::EngineEnable() { lastStepPosition_ = OwnerTransform().Position(); }
+void Rigidbody::EngineEnable() { state_.lastStepPosition = OwnerTransform().Position(); }
 
 }  // namespace eng

@@ -5,6 +5,7 @@
 #include "engine/core/MathUtil.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/ComponentRegistry.h"
+#include "engine/scene/InstanceState.h"
 
 namespace eng {
 
@@ -16,7 +17,7 @@ public:
 
   void MoveTo(Vec3 position);
   Vec3 Position() const;
-  Vec3 Velocity() const { return velocity_; }
+  Vec3 Velocity() const { return state_.velocity; }
 
 private:
   friend class PhysicsWorld;
@@ -24,9 +25,12 @@ private:
   void EngineDetach() override;
   void EngineEnable() override;
 
-  Vec3 velocity_{0.0f};
-  Vec3 lastStepPosition_{0.0f};
-  bool moved_ = false;
+  struct State {
+    Vec3 velocity{0.0f};
+    Vec3 lastStepPosition{0.0f};
+    bool moved = false;
+  };
+  InstanceState<State> state_;
 };
 
 }  // namespace eng

@@ -38,7 +38,9 @@ public:
 
 protected:
   Component() = default;
-  Component(const Component&) = default;
+  // A copy is a new component: it takes over none of the original's bookkeeping (its
+  // object, whether it was created, started or is running); attaching it sets that up.
+  Component(const Component&) {}
   Component& operator=(const Component&) = delete;
 
   // Engine parts hook in here: the object became active or inactive in the scene, or is

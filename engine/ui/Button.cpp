@@ -31,7 +31,7 @@ bool Button::Click() {
   if (!interactable || !Owner().IsActiveInScene()) return false;
   // Copies: an action may change this button's lists.
   const auto actions = onClick;
-  const auto listeners = listeners_;
+  const auto listeners = state_.listeners;
   for (const auto& a : actions)
     if (a.target && a.action) a.action->invoke(*a.target);
   for (const auto& l : listeners) l();

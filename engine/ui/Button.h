@@ -2,6 +2,7 @@
 #include "engine/core/MathUtil.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/ComponentRegistry.h"
+#include "engine/scene/InstanceState.h"
 
 #include <string>
 #include <functional>
@@ -29,13 +30,17 @@ public:
   static void Fields(FieldList<Button>& f);
 
   // Listeners added by code run after the scene's actions.
-  void AddListener(std::function<void()> listener) { listeners_.push_back(std::move(listener)); }
-  void RemoveAllListeners() { listeners_.clear(); }
+  void AddListener(std::function<void()> listener) { state_.listeners.push_back(std::move(listener)); }
+  void RemoveAllListeners() { state_.listeners.clear(); }
   // A click or tap: runs every action when the button is interactable and active.
   bool Click();
 
 private:
-  std::vector<std::function<void()>> listeners_;
+  // Added by code for this button; a copy has none of them.
+  struct State {
+    std::vector<std::function<void()>> listeners;
+  };
+  InstanceState<State> state_;
 };
 
 }  // namespace eng

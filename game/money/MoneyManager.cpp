@@ -53,7 +53,7 @@ int MoneyManager::DeductPartialAmount(int amount) {
 
 void MoneyManager::UpdateMoneyUI() {
   if (moneyText) moneyText->text = FormatMoneyDisplay(playerMoney);
-  if (SaveManager* saves = GetScene().FindFirst<SaveManager>()) saves->SaveGame();
+  SaveManager::SaveGameIn(GetScene());
 }
 
 std::string MoneyManager::FormatMoneyDisplay(int amount) {

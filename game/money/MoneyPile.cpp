@@ -38,6 +38,13 @@ void MoneyPile::OnEnterVolume(eng::Collider& other) {
 void MoneyPile::AddMoney(int amount) {
   currentMoneyAmount += amount;
   GenerateMoneyPrefabs();
+  SaveIfSet();
+}
+
+void MoneyPile::RestoreAmount(int amount) {
+  currentMoneyAmount = amount;
+  GenerateMoneyPrefabs();
+  AmountRestored();
 }
 
 int MoneyPile::TokenCountFor(int amount) const {
@@ -79,6 +86,7 @@ eng::Routine MoneyPile::TransferMoneyToPlayer() {
   }
   const int prefabsToTransfer = kTokensPerCollection;
   const int credited = currentMoneyAmount;
+  crediting_ = credited;  // before the wallet saves the game
   moneyManager->AddMoney(credited);
 
   for (int i = 0; i < prefabsToTransfer; ++i) {
@@ -94,6 +102,7 @@ eng::Routine MoneyPile::TransferMoneyToPlayer() {
 
   if (CashRegisterSound) CashRegisterSound->Play();
   currentMoneyAmount -= credited;
+  crediting_ = 0;
   GenerateMoneyPrefabs();
   CollectionEnded();
 }

@@ -38,8 +38,14 @@ public:
   void OnStart() override;
   void OnEnterVolume(eng::Collider& other) override;
 
-  // Pays coins in and lays the stack out again.
+  // Pays coins in, lays the stack out again and saves (if `saveManager` is set), so that
+  // the coins are still there after a restart.
   void AddMoney(int amount);
+  // The coins the save file keeps for the pile: those that a running collection has
+  // already credited to the wallet are not counted again.
+  int SavedAmount() const { return currentMoneyAmount - crediting_; }
+  // Puts back the coins a saved game left on the pile, and shows them.
+  void RestoreAmount(int amount);
   // Lays the whole stack out for the current amount, from the bottom.
   void GenerateMoneyPrefabs();
   // Hands every token of the stack back to the pool.
@@ -69,6 +75,8 @@ protected:
   virtual int CoinsPerToken() const = 0;
   // Called once a collection has cleared the coins it credited.
   virtual void CollectionEnded() = 0;
+  // Called when a saved game has put the pile's coins back.
+  virtual void AmountRestored() {}
   void SaveIfSet();
 
 private:
@@ -77,6 +85,7 @@ private:
 
   std::vector<eng::Ref<eng::GameObject>> stack_;
   eng::RoutineHandle collection_;
+  int crediting_ = 0;  // coins the running collection has credited and not yet cleared
 };
 
 }  // namespace game

@@ -32,6 +32,9 @@ eng::GameObject& MoneyPool::GetMoney() {
     pool.pop_front();
     // A token lent out and attached to something that was destroyed is gone with it.
     if (!token) continue;
+    // Taken out of whatever it was returned from (a pile that has switched itself off, say),
+    // so that it shows wherever its borrower puts it.
+    token->transform.SetParent(nullptr);
     token->SetActive(true);
     return *token;
   }

@@ -26,9 +26,11 @@ public:
   void OnCreate() override;
   void OnDestroyed() override;
 
-  // An active token: an idle one, or a new copy of the template when none is idle.
+  // An active token at the top of the scene: an idle one (where it was returned), or a new
+  // copy of the template when none is idle.
   eng::GameObject& GetMoney();
-  // Switches the token off and queues it; it keeps its parent, position and scale.
+  // Switches the token off and queues it; it keeps its parent, position and scale until it
+  // is lent out again.
   void ReturnMoney(eng::GameObject& money);
 
   size_t IdleCount() const { return pool.size(); }

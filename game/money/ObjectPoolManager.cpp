@@ -20,6 +20,8 @@ eng::GameObject& ObjectPoolManager::GetObject() {
     objectPool.pop_front();
     // An idle object should never be destroyed; if one was, it is passed over.
     if (!object) continue;
+    // Taken out of whatever it was returned from, so that it shows wherever it goes.
+    object->transform.SetParent(nullptr);
     object->SetActive(true);
     return *object;
   }

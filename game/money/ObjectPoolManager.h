@@ -21,7 +21,7 @@ public:
 
   void OnStart() override;
 
-  // An active object: an idle one, or a new copy when none is idle.
+  // An active object at the top of the scene: an idle one, or a new copy when none is idle.
   eng::GameObject& GetObject();
   // Switches the object off and queues it.
   void ReturnObject(eng::GameObject& object);

@@ -16,6 +16,11 @@ public:
 protected:
   int CoinsPerToken() const override { return kCoinsPerToken; }
   void CollectionEnded() override { StartRoutine(SwitchOffAndSave()); }
+  // A starting pile that a saved game finds empty was collected before it could switch
+  // itself off: it does so now.
+  void AmountRestored() override {
+    if (currentMoneyAmount <= 0) StartRoutine(SwitchOffAndSave());
+  }
 
 private:
   eng::Routine SwitchOffAndSave();

@@ -5,12 +5,17 @@
 #include "engine/storage/AtomicFile.h"
 #include "engine/storage/JsonDocument.h"
 #include "game/money/MoneyManager.h"
+#include "game/money/MoneyPile.h"
 #include "game/persistence/ObjectStateManager.h"
 #include "game/production/BurgerMaker.h"
+#include "game/purchases/GrillPayPoint.h"
+#include "game/purchases/PayInPoint.h"
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <limits>
 #include <optional>
 
@@ -28,6 +33,17 @@ std::string WriteDocument(const GameData& data) {
   for (const MachineData& m : data.machines) machines.push_back(Json{{"machineId", m.machineId}, {"maxSpawn", m.maxSpawn}});
   Json& objects = doc["objects"] = Json::array();
   for (const ObjectState& o : data.objects) objects.push_back(Json{{"objectId", o.objectId}, {"isActive", o.isActive}});
+  // Written only when there is something to keep; readers that do not know them pass over them.
+  if (!data.payPoints.empty()) {
+    Json& points = doc["payPoints"] = Json::array();
+    for (const PayPointState& p : data.payPoints)
+      points.push_back(Json{{"objectId", p.objectId}, {"remainingCost", p.remainingCost}});
+  }
+  if (!data.moneyPiles.empty()) {
+    Json& piles = doc["moneyPiles"] = Json::array();
+    for (const MoneyPileState& p : data.moneyPiles)
+      piles.push_back(Json{{"objectId", p.objectId}, {"currentMoneyAmount", p.currentMoneyAmount}});
+  }
   // Object names that are not valid UTF-8 are written with replacement characters.
   return doc.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
 }
@@ -38,7 +54,15 @@ struct SavedGame {
   std::optional<int> playerMoney;
   std::vector<MachineData> machines;
   std::vector<ObjectState> objects;
+  std::vector<PayPointState> payPoints;
+  std::vector<MoneyPileState> moneyPiles;
 };
+
+constexpr const char* kMachineIds[] = {"burgerMachine", "sodaMachine", "friesMachine"};
+
+bool IsMachineId(const std::string& id) {
+  return std::find(std::begin(kMachineIds), std::end(kMachineIds), id) != std::end(kMachineIds);
+}
 
 using Json = nlohmann::json;
 
@@ -88,6 +112,16 @@ bool ReadString(const Json& j, std::string_view what, std::string& out, std::str
     return false;
   }
   out = j.get<std::string>();
+  return true;
+}
+
+// A whole number within the 32-bit range and not below 0.
+bool ReadCount(const Json& j, const std::string& what, int& out, std::string& reason) {
+  if (!ReadInt32(j, what, false, out, reason)) return false;
+  if (out < 0) {
+    reason = fmt::format("{} {} is below 0", what, out);
+    return false;
+  }
   return true;
 }
 
@@ -142,14 +176,11 @@ std::optional<SavedGame> ReadDocument(const std::string& text, std::string& reas
     const auto id = record.find("machineId");
     const auto spawn = record.find("maxSpawn");
     if (id != record.end() && !ReadString(*id, where + ".machineId", m.machineId, reason)) return false;
-    if (spawn != record.end()) {
-      if (!ReadInt32(*spawn, where + ".maxSpawn", false, m.maxSpawn, reason)) return false;
-      if (m.maxSpawn < 0) {
-        reason = fmt::format("{}.maxSpawn {} is below 0", where, m.maxSpawn);
-        return false;
-      }
-    }
-    if (id != record.end() && spawn != record.end()) saved.machines.push_back(std::move(m));
+    // A record for no machine of ours is skipped, whatever its capacity holds.
+    if (id == record.end() || !IsMachineId(m.machineId)) return true;
+    if (spawn == record.end()) return true;
+    if (!ReadCount(*spawn, where + ".maxSpawn", m.maxSpawn, reason)) return false;
+    saved.machines.push_back(std::move(m));
     return true;
   });
   if (!machinesOk) return std::nullopt;
@@ -169,6 +200,21 @@ std::optional<SavedGame> ReadDocument(const std::string& text, std::string& reas
     return true;
   });
   if (!objectsOk) return std::nullopt;
+  // Records of money held: a name and a count of coins; a record without both is dropped.
+  const auto readHeld = [&](const char* key, const char* amountKey, auto& into) {
+    return ReadRecords(doc, key, reason, [&](const Json& record, const std::string& where) {
+      std::string name;
+      int amount = 0;
+      const auto id = record.find("objectId");
+      const auto held = record.find(amountKey);
+      if (id != record.end() && !ReadString(*id, where + ".objectId", name, reason)) return false;
+      if (held != record.end() && !ReadCount(*held, fmt::format("{}.{}", where, amountKey), amount, reason)) return false;
+      if (id != record.end() && held != record.end()) into.push_back({std::move(name), amount});
+      return true;
+    });
+  };
+  if (!readHeld("payPoints", "remainingCost", saved.payPoints)) return std::nullopt;
+  if (!readHeld("moneyPiles", "currentMoneyAmount", saved.moneyPiles)) return std::nullopt;
   return saved;
 }
 
@@ -211,6 +257,10 @@ void SaveManager::SaveGame() { Save(false); }
 
 void SaveManager::SaveGameAndFlush() { Save(true); }
 
+void SaveManager::SaveGameIn(const eng::Scene& scene) {
+  if (SaveManager* saves = scene.FindFirst<SaveManager>()) saves->SaveGame();
+}
+
 void SaveManager::Save(bool flushToStorage) {
   GameData data;
   for (size_t i = 0; i < objectStateManagers.size(); ++i) {
@@ -223,6 +273,8 @@ void SaveManager::Save(bool flushToStorage) {
   data.playerMoney = GetPlayerMoney();
   data.machines = GetMachineData();
   if (data.machines.empty()) return;
+  data.payPoints = GetPayPointStates();
+  data.moneyPiles = GetMoneyPileStates();
 
   std::string error;
   if (!eng::AtomicFile::Write(GetSavePath(), WriteDocument(data), flushToStorage, &error))
@@ -254,6 +306,9 @@ void SaveManager::LoadGame() {
     }
     objectStateManagers[i]->SetObjectStates(saved->objects);
   }
+  // After the objects: a point or a pile that the load switched on is found too.
+  RestorePayPoints(saved->payPoints);
+  RestoreMoneyPiles(saved->moneyPiles);
 }
 
 int SaveManager::GetPlayerMoney() const {
@@ -265,9 +320,68 @@ int SaveManager::GetPlayerMoney() const {
   return wallet->playerMoney;
 }
 
+namespace {
+
+// The first of `candidates` on an object named `name`, taken out of the list so that a
+// second record of the same name goes to the next one.
+template <class T>
+T* TakeByName(std::vector<T*>& candidates, const std::string& name) {
+  const auto it = std::find_if(candidates.begin(), candidates.end(),
+                               [&](const T* c) { return c && c->Owner().Name() == name; });
+  if (it == candidates.end()) return nullptr;
+  T* found = *it;
+  *it = nullptr;
+  return found;
+}
+
+}  // namespace
+
+std::vector<PayPointState> SaveManager::GetPayPointStates() const {
+  // A point that still asks its whole price has nothing to keep.
+  std::vector<PayPointState> states;
+  for (const PayInPoint* point : GetScene().FindAll<PayInPoint>())
+    if (point->RemainingCost() != point->cost) states.push_back({point->Owner().Name(), point->RemainingCost()});
+  for (const GrillPayPoint* point : GetScene().FindAll<GrillPayPoint>())
+    if (point->AmountToDeduct() != point->Price()) states.push_back({point->Owner().Name(), point->AmountToDeduct()});
+  return states;
+}
+
+std::vector<MoneyPileState> SaveManager::GetMoneyPileStates() const {
+  std::vector<MoneyPileState> states;
+  for (const MoneyPile* pile : GetScene().FindAll<MoneyPile>()) states.push_back({pile->Owner().Name(), pile->SavedAmount()});
+  return states;
+}
+
+void SaveManager::RestorePayPoints(const std::vector<PayPointState>& states) {
+  std::vector<PayInPoint*> payIn = GetScene().FindAll<PayInPoint>();
+  std::vector<GrillPayPoint*> grill = GetScene().FindAll<GrillPayPoint>();
+  for (const PayPointState& state : states) {
+    if (PayInPoint* point = TakeByName(payIn, state.objectId)) {
+      point->RestoreRemainingCost(state.remainingCost);
+    } else if (GrillPayPoint* point = TakeByName(grill, state.objectId)) {
+      point->RestoreAmountToDeduct(state.remainingCost);
+    } else {
+      eng::Log::Warning("Pay point '{}' of the saved game is not in the scene; what was paid into it is not restored.",
+                        state.objectId);
+    }
+  }
+}
+
+void SaveManager::RestoreMoneyPiles(const std::vector<MoneyPileState>& states) {
+  std::vector<MoneyPile*> piles = GetScene().FindAll<MoneyPile>();
+  for (const MoneyPileState& state : states) {
+    if (MoneyPile* pile = TakeByName(piles, state.objectId)) {
+      pile->RestoreAmount(state.currentMoneyAmount);
+    } else {
+      eng::Log::Warning("Money pile '{}' of the saved game is not in the scene; its coins are not restored.",
+                        state.objectId);
+    }
+  }
+}
+
 std::vector<MachineData> SaveManager::GetMachineData() const {
   const std::pair<const char*, const eng::Ref<BurgerMaker>*> machines[] = {
-      {"burgerMachine", &burgerMachine}, {"sodaMachine", &sodaMachine}, {"friesMachine", &friesMachine}};
+      {kMachineIds[0], &burgerMachine}, {kMachineIds[1], &sodaMachine}, {kMachineIds[2], &friesMachine}};
   std::vector<MachineData> data;
   for (const auto& [id, machine] : machines) {
     if (!*machine) {
@@ -290,9 +404,9 @@ void SaveManager::RestorePlayerMoney(int money) {
 }
 
 eng::Ref<BurgerMaker>* SaveManager::MachineFor(const std::string& machineId) {
-  if (machineId == "burgerMachine") return &burgerMachine;
-  if (machineId == "sodaMachine") return &sodaMachine;
-  if (machineId == "friesMachine") return &friesMachine;
+  if (machineId == kMachineIds[0]) return &burgerMachine;
+  if (machineId == kMachineIds[1]) return &sodaMachine;
+  if (machineId == kMachineIds[2]) return &friesMachine;
   return nullptr;
 }
 

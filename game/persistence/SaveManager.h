@@ -1,8 +1,9 @@
 #pragma once
 // Keeps the player's progress in "savegame.json" in the app's data folder: the wallet,
-// the capacity of the three production machines and the activation of the objects the
-// registries list. Loads at its first frame (before the wallet shows its amount) and
-// saves whenever asked, and when the app goes into the background or quits.
+// the capacity of the three production machines, the activation of the objects the
+// registries list, and the coins still held by pay points and money piles. Loads at its
+// first frame (before the wallet shows its amount) and saves whenever asked, and when the
+// app goes into the background or quits.
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/Ref.h"
@@ -36,6 +37,8 @@ public:
   // Writes the whole game to the save file now. Cheap enough for every wallet change: the
   // new file replaces the old one whole, but is not forced out to storage.
   void SaveGame();
+  // SaveGame on the scene's save manager, if the scene has one.
+  static void SaveGameIn(const eng::Scene& scene);
   // The same, and waits until the file has reached storage (the app is going away).
   void SaveGameAndFlush();
   // Restores the wallet, the machines and the registered objects from the save file. No
@@ -50,6 +53,14 @@ public:
   // reference is missing.
   std::vector<MachineData> GetMachineData() const;
   void RestorePlayerMoney(int money);
+  // What each active pay point that has been paid into has still to pay, and what each
+  // active money pile holds.
+  std::vector<PayPointState> GetPayPointStates() const;
+  std::vector<MoneyPileState> GetMoneyPileStates() const;
+  // Gives each record to the first active point (pile) of its name that no earlier record
+  // has reached; a record that finds none is warned about and skipped.
+  void RestorePayPoints(const std::vector<PayPointState>& states);
+  void RestoreMoneyPiles(const std::vector<MoneyPileState>& states);
   // Sets the capacity of each machine named by a record ("burgerMachine", "sodaMachine",
   // "friesMachine"; other ids are skipped). Stops with an error at a record whose machine
   // reference is missing, and then returns false.

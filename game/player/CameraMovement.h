@@ -1,6 +1,12 @@
 #pragma once
 // Slides the camera over the floor after the player, keeping the horizontal offset it
 // has in the scene. Height and rotation stay as placed.
+//
+// With a frame set (`_frameMinX` < `_frameMaxX`, world X of the restaurant's walls) the
+// camera, looking along +Z, keeps its view across inside that range at the main camera's
+// fitting distance: it stops short of a wall instead of showing what lies past it, and
+// stays on the middle when the screen sees more than the whole range. Without a frame it
+// follows the player's X exactly.
 #include "engine/core/MathUtil.h"
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/ComponentRegistry.h"
@@ -14,9 +20,14 @@ public:
   eng::Ref<eng::GameObject> _player;
   // Each follow move lasts this many frame times: larger trails further behind.
   float _speed = 0.0f;
+  float _frameMinX = 0.0f;
+  float _frameMaxX = 0.0f;
 
   static void Fields(eng::FieldList<CameraMovement>& f) {
-    f.add("_player", &CameraMovement::_player).add("_speed", &CameraMovement::_speed);
+    f.add("_player", &CameraMovement::_player)
+        .add("_speed", &CameraMovement::_speed)
+        .add("_frameMinX", &CameraMovement::_frameMinX)
+        .add("_frameMaxX", &CameraMovement::_frameMaxX);
   }
 
   void OnCreate() override;
@@ -26,6 +37,9 @@ public:
   void Follow();
 
 private:
+  // Where the camera's X goes for a player at `x`.
+  float FramedX(float x) const;
+
   eng::Ref<eng::GameObject> _camera;
   eng::Vec3 _offset{0.0f};
 };

@@ -6,6 +6,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Image.h"
+#include "game/persistence/SaveManager.h"
 #include "game/production/BurgerFlyScript.h"
 
 #include <algorithm>
@@ -170,7 +171,11 @@ void BurgerMaker::SpawnBurger() {
   }
   UpdateMaxBurgerIndicator();
   PlaySoundEffect();
-  if (TragetDestroy) TragetDestroy->SetActive(false);
+  if (TragetDestroy && TragetDestroy->IsActive()) {
+    TragetDestroy->SetActive(false);
+    // Saved at once, so that what it hid stays hidden after a restart.
+    SaveManager::SaveGameIn(GetScene());
+  }
 }
 
 int BurgerMaker::FindAvailablePositionIndex() const {

@@ -1,12 +1,32 @@
 #include "game/purchases/BurgerGrillPurchase.h"
 
 #include "engine/scene/Scene.h"
+#include "game/persistence/SaveManager.h"
+
+#include <algorithm>
 
 namespace game {
+
+void BurgerGrillPurchase::OnStart() {
+  if (burgerGrill->IsActive()) {
+    GetScene().Destroy(Owner());
+    return;
+  }
+  GrillPayPoint::OnStart();
+}
+
+void BurgerGrillPurchase::OnDestroyed() {
+  if (poolManager) {
+    for (const auto& money : coinsOut_)
+      if (money) poolManager->ReturnObject(*money);
+  }
+  coinsOut_.clear();
+}
 
 void BurgerGrillPurchase::LaunchToken() {
   if (!poolManager) return;
   eng::GameObject& money = poolManager->GetObject();
+  coinsOut_.emplace_back(money);
   const eng::Vec3 start = TokenStartPosition();
   money.transform.SetPosition(start);
   StartRoutine(MoveMoneyPrefab(money, start, OwnerTransform().Position(), moveDuration, true));
@@ -15,6 +35,8 @@ void BurgerGrillPurchase::LaunchToken() {
 
 eng::Routine BurgerGrillPurchase::ReturnMoneyPrefabToPool(eng::Ref<eng::GameObject> moneyObject, float delay) {
   co_await eng::Seconds{delay};
+  const auto listed = std::find(coinsOut_.begin(), coinsOut_.end(), moneyObject);
+  if (listed != coinsOut_.end()) coinsOut_.erase(listed);
   // The pool must never hold a destroyed coin.
   if (moneyObject && poolManager) poolManager->ReturnObject(*moneyObject);
 }
@@ -22,9 +44,11 @@ eng::Routine BurgerGrillPurchase::ReturnMoneyPrefabToPool(eng::Ref<eng::GameObje
 void BurgerGrillPurchase::Complete() {
   ActivateGrill();
   if (purchaseCompleteSound) purchaseCompleteSound->Play();
-  // Gone at the end of the frame, with every routine of the point; coins whose return is
-  // still pending stay where they are.
+  // Gone at the end of the frame, with every routine of the point; the coins still out go
+  // back to the pool then.
   GetScene().Destroy(Owner());
+  // Saved at once: with the grill on record as bought, its point never comes back.
+  SaveManager::SaveGameIn(GetScene());
 }
 
 }  // namespace game

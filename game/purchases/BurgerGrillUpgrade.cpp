@@ -1,6 +1,7 @@
 #include "game/purchases/BurgerGrillUpgrade.h"
 
 #include "engine/scene/Scene.h"
+#include "game/persistence/SaveManager.h"
 
 #include <algorithm>
 
@@ -26,6 +27,8 @@ void BurgerGrillUpgrade::Complete() {
   if (upgradeCompleteSound) upgradeCompleteSound->Play();
   if (nextUpgradeObject) nextUpgradeObject->SetActive(true);
   Owner().SetActive(false);
+  // Saved at once: a quit or a crash from here on never brings the spent point back.
+  SaveManager::SaveGameIn(GetScene());
 }
 
 }  // namespace game

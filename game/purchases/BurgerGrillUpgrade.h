@@ -30,12 +30,12 @@ public:
         .add("upgradeCost", &BurgerGrillUpgrade::upgradeCost);
   }
 
+  int Price() const override { return upgradeCost; }
   // The price goes in 200 slices, whatever its size.
   int CalculateDeductionAmount(int price) const override { return StepAmount(0.005f, price); }
   void ApplyUpgrade();
 
 protected:
-  int Price() const override { return upgradeCost; }
   void LaunchToken() override;
   void Complete() override;
 

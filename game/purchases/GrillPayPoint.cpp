@@ -14,8 +14,17 @@ int GrillPayPoint::StepAmount(float rate, int price) {
 }
 
 void GrillPayPoint::OnStart() {
-  amountToDeduct = Price();
+  if (!priced_) amountToDeduct = Price();
+  priced_ = true;
   if (priceText) priceText->text = MoneyManager::FormatMoneyDisplay(amountToDeduct);
+}
+
+void GrillPayPoint::RestoreAmountToDeduct(int remaining) {
+  if (Price() < 1) return;
+  amountToDeduct = std::clamp(remaining, 0, Price());
+  priced_ = true;
+  if (priceText) priceText->text = MoneyManager::FormatMoneyDisplay(amountToDeduct);
+  UpdateFillBar(SharePaid());
 }
 
 void GrillPayPoint::OnStayInVolume(eng::Collider& other) {
@@ -53,10 +62,13 @@ eng::Routine GrillPayPoint::SmoothPayment() {
     }
     if (moneyManager->playerMoney <= 0) break;
     // The slice comes from the full price; the last step takes only what is left, so a
-    // price that is not a whole number of slices still comes out at exactly 0.
-    const int amount = std::min(CalculateDeductionAmount(Price()), amountToDeduct);
-    moneyManager->SubtractMoney(amount);
+    // price that is not a whole number of slices still comes out at exactly 0, and never
+    // more than the wallet holds, so the wallet never goes below zero.
+    const int amount = std::min({CalculateDeductionAmount(Price()), amountToDeduct, moneyManager->playerMoney});
+    // Counted off the price before the wallet saves the game, so that the file never holds
+    // the coins in both places or in neither.
     amountToDeduct -= amount;
+    moneyManager->SubtractMoney(amount);
     priceText->text = MoneyManager::FormatMoneyDisplay(amountToDeduct);
     spawnTimer += kSpawnTimerStep;
     if (spawnTimer >= kSpawnTimerLimit && amountToDeduct > stopSpawningThreshold) {
@@ -64,11 +76,15 @@ eng::Routine GrillPayPoint::SmoothPayment() {
       if (moneyDeductSound) moneyDeductSound->Play();
       LaunchToken();
     }
-    UpdateFillBar(eng::Clamp01(1.0f - static_cast<float>(amountToDeduct) / static_cast<float>(Price())));
+    UpdateFillBar(SharePaid());
     co_await eng::Seconds{kStepWait};
   }
   run_.Reset();
   isPaying = false;
+}
+
+float GrillPayPoint::SharePaid() const {
+  return eng::Clamp01(1.0f - static_cast<float>(amountToDeduct) / static_cast<float>(Price()));
 }
 
 void GrillPayPoint::UpdateFillBar(float share) {

@@ -35,12 +35,18 @@ public:
   void OnStayInVolume(eng::Collider& other) override;
   void OnLeaveVolume(eng::Collider& other) override;
 
-  // The price still to pay.
-  int AmountToDeduct() const { return amountToDeduct; }
+  // The price still to pay; before the point's first frame, what it will ask then.
+  int AmountToDeduct() const { return priced_ ? amountToDeduct : Price(); }
   bool IsPaying() const { return isPaying; }
+  // Takes up a payment begun before the game was closed: the point asks only `remaining`
+  // (never more than its price), and its fill bar shows what was paid. A point whose price
+  // is 0 or less keeps asking its price.
+  void RestoreAmountToDeduct(int remaining);
 
   // The slice of `price` taken per step: rate × price in single precision, rounded up.
   static int StepAmount(float rate, int price);
+  // The whole price of what the point sells.
+  virtual int Price() const = 0;
 
 protected:
   // `fillBarOffset`: how far below its filled place the empty fill bar sits.
@@ -59,7 +65,6 @@ protected:
         .template add<float>("moveDuration", &GrillPayPoint::moveDuration);
   }
 
-  virtual int Price() const = 0;
   virtual int CalculateDeductionAmount(int price) const = 0;
   // Sends one coin from above the player onto the point, if the point has coins to send.
   virtual void LaunchToken() = 0;
@@ -77,6 +82,7 @@ protected:
 
 private:
   eng::Routine SmoothPayment();
+  float SharePaid() const;
   void UpdateFillBar(float share);
 
   static constexpr float playerSpeedThreshold = 0.1f;
@@ -91,6 +97,7 @@ private:
   float fillBarOffset_;
   bool keepsStillness_;
   int amountToDeduct = 0;
+  bool priced_ = false;  // amountToDeduct holds the price still to pay (set at the first frame or by a load)
   bool isPaying = false;
   eng::RoutineHandle run_;
   float stationaryTimer = 0.0f;

@@ -12,11 +12,33 @@
 namespace game {
 
 void PayInPoint::OnStart() {
-  remainingCost = cost;
-  UpdateRectTransform();
-  UpdatePriceDisplay();
+  const bool restored = priced_;
+  if (!priced_) remainingCost = cost;
+  priced_ = true;
+  ShowPayment();
   if (eng::GameObject* player = GetScene().FindFirstWithTag("Player"))
     playerMovementScript = player->GetComponent<PlayerMovement>();
+  // Paid in full before the game was closed, but not yet handed over.
+  if (restored && remainingCost == 0) StartRoutine(CompleteAfterLoad());
+}
+
+eng::Routine PayInPoint::CompleteAfterLoad() {
+  // The next frame, so that the game's first save still holds what it loaded.
+  co_await eng::NextFrame{};
+  Complete();
+}
+
+void PayInPoint::RestoreRemainingCost(int remaining) {
+  if (cost < 1) return;
+  remainingCost = std::clamp(remaining, 0, cost);
+  priced_ = true;
+  ShowPayment();
+}
+
+void PayInPoint::ShowPayment() {
+  paidPercentage = cost == 0 ? 0.0f : 1.0f - static_cast<float>(remainingCost) / static_cast<float>(cost);
+  UpdateRectTransform();
+  UpdatePriceDisplay();
 }
 
 void PayInPoint::OnStayInVolume(eng::Collider& other) {
@@ -62,10 +84,12 @@ eng::Routine PayInPoint::DeductAvailableAmountOverTime(float duration) {
     const float t = eng::Clamp01(elapsed / duration);
     const int target = eng::RoundHalfToEven(t * static_cast<float>(amountToDeduct));
     const int step = std::max(0, target - (initialRemainingCost - remainingCost));
-    remainingCost -= moneyManager->DeductPartialAmount(step);
-    paidPercentage = 1.0f - static_cast<float>(remainingCost) / static_cast<float>(cost);
-    UpdateRectTransform();
-    UpdatePriceDisplay();
+    // What the wallet will give, counted off the price before the wallet saves the game,
+    // so that the file never holds the coins in both places or in neither.
+    const int taken = std::clamp(step, 0, std::max(0, moneyManager->playerMoney));
+    remainingCost -= taken;
+    moneyManager->DeductPartialAmount(taken);
+    ShowPayment();
     if (remainingCost < 1) break;
     co_await eng::NextFrame{};
   }
@@ -136,15 +160,14 @@ void PayInPoint::ReturnCoinsInFlight() {
 }
 
 void PayInPoint::SaveGame() {
-  if (auto* saveManager = GetScene().FindFirst<SaveManager>()) saveManager->SaveGame();
+  SaveManager::SaveGameIn(GetScene());
 }
 
 void PayInPoint::ActivateNextAndSwitchOff(const eng::Ref<eng::GameObject>& next) {
-  if (next) {
-    next->SetActive(true);
-    SaveGame();
-  }
+  if (next) next->SetActive(true);
   Owner().SetActive(false);
+  // Saved at once: a quit or a crash from here on never brings the spent point back.
+  SaveGame();
 }
 
 void PayInPoint::StartScalePulse(eng::GameObject& target) {

@@ -42,8 +42,13 @@ public:
   void OnLeaveVolume(eng::Collider& other) override;
   void OnDestroyed() override;
 
-  int RemainingCost() const { return remainingCost; }
+  // The coins still to pay; before the point's first frame, what it will ask then.
+  int RemainingCost() const { return priced_ ? remainingCost : cost; }
   size_t CoinsInFlight() const { return inTransitMoneyPrefabs.size(); }
+  // Takes up a payment begun before the game was closed: the point asks only `remaining`
+  // (never more than its cost). A point left with nothing to pay hands over its reward at
+  // the frame after its first. A point whose cost is 0 or less keeps asking its cost.
+  void RestoreRemainingCost(int remaining);
 
 protected:
   // The fields every pay-in point shares, for the scene file.
@@ -66,8 +71,7 @@ protected:
   void FinishPayIn();
   // Saves the game through the scene's save manager, if there is one.
   void SaveGame();
-  // Switches `next` on and saves (when it is set), then switches the point off. The
-  // point's own inactive state reaches the file with the next save.
+  // Switches `next` on (when it is set) and the point off, and saves.
   void ActivateNextAndSwitchOff(const eng::Ref<eng::GameObject>& next);
   // Starts the scale pulse of `target`, if it carries one; the pulse belongs to `target`.
   static void StartScalePulse(eng::GameObject& target);
@@ -77,8 +81,10 @@ private:
   eng::Routine FlyMoneyFromPlayer(int count);
   eng::Routine MoveMoneyToObject(eng::Ref<eng::GameObject> money, eng::Ref<eng::GameObject> target, float duration);
   eng::Routine PlayMoneySoundAfterDelay(float delay);
+  eng::Routine CompleteAfterLoad();
   void UpdateRectTransform();
   void UpdatePriceDisplay();
+  void ShowPayment();
   void StopBurst();
   void ReturnCoinsInFlight();
 
@@ -91,6 +97,7 @@ private:
 
   std::vector<eng::Ref<eng::GameObject>> inTransitMoneyPrefabs;
   int remainingCost = 0;
+  bool priced_ = false;  // remainingCost holds the price still to pay (set at the first frame or by a load)
   float paidPercentage = 0.0f;
   eng::RoutineHandle burst_;
   eng::Ref<PlayerMovement> playerMovementScript;

@@ -165,8 +165,9 @@ void SellStation::CompleteOrder() {
 }
 
 int SellStation::CurrentPayPerItem() const {
-  if (!bonusActive) return moneyPerItem;
-  return eng::RoundHalfToEven(bonusMultiplier * static_cast<float>(moneyPerItem));
+  // An item never takes money from the pile; with the bonus the pay stops at the 32-bit end.
+  if (!bonusActive) return std::max(0, moneyPerItem);
+  return std::max(0, eng::RoundHalfToEven(bonusMultiplier * static_cast<float>(moneyPerItem)));
 }
 
 void SellStation::ActivateBonus() {

@@ -26,6 +26,25 @@ TEST(CommandLine, NoFlagsOpenTheWindowOnTheBuiltInLevel) {
   EXPECT_TRUE(c.dataDir.empty());
   EXPECT_TRUE(c.scene.empty());
   EXPECT_EQ(c.frames, 60);
+  EXPECT_EQ(c.width, 1280);
+  EXPECT_EQ(c.height, 720);
+}
+
+TEST(CommandLine, ReadsTheWindowSizeAndThePortraitShortcut) {
+  const struct {
+    Args args;
+    int width, height;
+  } cases[] = {
+      {{"--size", "390x844"}, 390, 844},
+      {{"--size=2400X1080"}, 2400, 1080},
+      {{"--portrait"}, 720, 1280},
+      {{"--portrait", "--screenshot", "a.png"}, 720, 1280},
+  };
+  for (const auto& c : cases) {
+    const app::CommandLine cl = Parsed(c.args);
+    EXPECT_EQ(cl.width, c.width) << c.args[0];
+    EXPECT_EQ(cl.height, c.height) << c.args[0];
+  }
 }
 
 TEST(CommandLine, ReadsEveryHeadlessFlag) {
@@ -102,6 +121,13 @@ TEST(CommandLine, MistakesAreNamedClearly) {
       {{"--summary-json", "s.json"}, "--summary-json goes with --headless"},
       {{"--headless=yes"}, "--headless takes no value"},
       {{"--data-dir"}, "--data-dir needs a value"},
+      {{"--size", "390"}, "--size wants the window's width and height as WxH (for example 390x844), each from 1 to 16384, not '390'"},
+      {{"--size", "0x844"}, "--size wants the window's width and height as WxH (for example 390x844), each from 1 to 16384, not '0x844'"},
+      {{"--size", "390x-8"}, "--size wants the window's width and height as WxH (for example 390x844), each from 1 to 16384, not '390x-8'"},
+      {{"--size", "99999x10"}, "--size wants the window's width and height as WxH (for example 390x844), each from 1 to 16384, not '99999x10'"},
+      {{"--size", "390x844", "--portrait"}, "--portrait is --size 720x1280: give one of them"},
+      {{"--headless", "--portrait"}, "--portrait needs the window: leave out --headless"},
+      {{"--portrait=yes"}, "--portrait takes no value"},
   };
   for (const auto& c : cases) {
     app::CommandLine out;
@@ -114,7 +140,8 @@ TEST(CommandLine, MistakesAreNamedClearly) {
 TEST(CommandLine, UsageNamesEveryFlag) {
   const std::string usage = app::CommandLine::Usage();
   for (const char* flag : {"--headless", "--autoplay", "--seconds", "--speed", "--seed", "--data-dir", "--fresh",
-                           "--summary-json", "--scene", "--screenshot", "--frames", "--record", "--replay", "--help"})
+                           "--summary-json", "--scene", "--screenshot", "--frames", "--size", "--portrait", "--record",
+                           "--replay", "--help"})
     EXPECT_NE(usage.find(flag), std::string::npos) << flag;
 }
 

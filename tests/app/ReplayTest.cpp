@@ -60,7 +60,7 @@ Played PlayLikeAPerson(const std::filesystem::path& data, uint64_t seed, int fra
     if (frame % 400 == 100) scene.GetInput().Press(1, {640.0f + static_cast<float>(frame % 7), 360.0f});
     if (frame % 400 == 103) scene.GetInput().Release(1);
     if (!adWatched)
-      if (eng::GameObject* offer = scene.FindPath("HUD/AdOffer/AdButton"); offer && offer->IsActiveInScene()) {
+      if (eng::GameObject* offer = scene.FindPath("HUD/AdOffer"); offer && offer->IsActiveInScene()) {
         auto* button = offer->GetComponent<eng::Button>();
         recorder.ButtonClicked(*button);
         button->Click();

@@ -6,27 +6,89 @@
 #include "app/WindowRunner.h"
 #include "engine/ads/TestAdService.h"
 #include "engine/core/Log.h"
+#include "engine/input/Camera.h"
+#include "engine/input/Input.h"
 #include "engine/input/Joystick.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/scene/Scene.h"
+#include "engine/ui/Canvas.h"
 #include "engine/scenefile/SceneLoader.h"
 #include "game/GameComponents.h"
+#include "game/persistence/SaveManager.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <string>
+#include <unistd.h>
 
 namespace {
 
-// --shot SCENE OUT WIDTH HEIGHT FRAMES [ads|stick]: "ads" shows the test ad and banner,
-// "stick" holds the joystick down at 900,500 pushed 60 pixels right.
+// The restaurant at a moment of its first loop, stepped without drawing: "grill" (bought,
+// the cook at its stand until the stack is full), "sell" (the cook at the sell station
+// with a customer waiting for an order) or "hud" (the ad offer and the bonus timer up).
+// A "-bare" ending hides every sign in the world before the picture. Prints where the
+// cook's chest and head land on the screen.
+void Stage(eng::Scene& scene, const std::string& what, eng::Vec2 screen, const std::filesystem::path& saves) {
+  scene.GetInput().screenSize = screen;
+  // A new game, saved where the test cleans up; the first frame loads it.
+  for (game::SaveManager* manager : scene.FindAll<game::SaveManager>()) manager->SetDataFolder(saves);
+  scene.Step(1.0f / 60.0f);
+  const bool bare = what.size() > 5 && what.compare(what.size() - 5, 5, "-bare") == 0;
+  const std::string moment = bare ? what.substr(0, what.size() - 5) : what;
+  auto set = [&](const char* path, bool active) {
+    if (eng::GameObject* o = scene.FindPath(path)) o->SetActive(active);
+  };
+  eng::GameObject* player = scene.FindFirstWithTag("Player");
+  auto standAt = [&](eng::Vec3 at) {
+    if (!player) return;
+    if (auto* body = player->GetComponent<eng::Rigidbody>()) body->MoveTo(at);
+    else player->transform.SetPosition(at);
+  };
+  if (moment == "grill" || moment == "sell") {
+    set("StartMony", false);
+    set("GrillPurchaseSpot", false);
+    set("GrillStation", true);
+    standAt(moment == "grill" ? eng::Vec3(38.0f, 1.5f, 12.5f) : eng::Vec3(38.0f, 1.5f, 5.6f));
+  }
+  if (moment == "hud") {
+    set("HUD/AdOffer", true);
+    set("HUD/Bonus", true);
+  }
+  if (moment == "panel") set("HUD/SettingsPanel", true);
+  for (int i = 0; i < 60 * 20; ++i) scene.Step(1.0f / 60.0f);
+  if (bare)
+    for (eng::Canvas* canvas : scene.FindAll<eng::Canvas>())
+      if (canvas->worldSpace) canvas->Owner().SetActive(false);
+  const eng::Camera* camera = eng::Camera::Main(scene);
+  if (player && camera) {
+    eng::Vec2 chest, head;
+    const eng::Vec3 feet = player->transform.Position();
+    if (camera->WorldToScreen(feet + eng::Vec3(0, 1.1f, 0), screen, chest) &&
+        camera->WorldToScreen(feet + eng::Vec3(0, 1.6f, 0), screen, head))
+      std::printf("cook at %.1f %.1f %.1f %.1f\n", chest.x, chest.y, head.x, head.y);
+  }
+}
+
+// --shot SCENE OUT WIDTH HEIGHT FRAMES [ads|stick|MOMENT]: "ads" shows the test ad and
+// banner, "stick" holds the joystick down at 900,500 pushed 60 pixels right; a moment of
+// the restaurant is staged by Stage.
 int RenderShot(int argc, char** argv) {
   if (argc < 7) {
     std::fprintf(stderr, "usage: %s %s SCENE OUT WIDTH HEIGHT FRAMES [ads|stick]\n", argv[0], render_test::kShotFlag);
     return 2;
   }
   game::RegisterGameComponents();
+  // Where a staged level saves; gone after the scene.
+  struct SaveFolder {
+    std::filesystem::path path = std::filesystem::temp_directory_path() / ("render-shot-" + std::to_string(::getpid()));
+    ~SaveFolder() {
+      std::error_code ec;
+      std::filesystem::remove_all(path, ec);
+    }
+  } saves;
   eng::Scene scene;
   std::string error;
   if (!eng::SceneLoader::LoadFile(scene, argv[2], error)) {
@@ -58,6 +120,10 @@ int RenderShot(int argc, char** argv) {
   options.height = std::atoi(argv[5]);
   options.frames = std::atoi(argv[6]);
   options.sound = false;
+  if (!extra.empty() && extra != "stick" && extra != "ads") {
+    std::filesystem::create_directories(saves.path);
+    Stage(scene, extra, eng::Vec2(static_cast<float>(options.width), static_cast<float>(options.height)), saves.path);
+  }
   return app::RunWindow(scene, options);
 }
 

@@ -7,12 +7,16 @@
 #include "engine/input/Camera.h"
 #include "engine/scene/Scene.h"
 #include "engine/scenefile/SceneLoader.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Rect.h"
 #include "game/GameComponents.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -24,6 +28,7 @@ using eng::Vec2;
 using eng::Vec3;
 
 const std::string kScene = RESTAURANT_SOURCE_DIR "/tests/render/data/small-scene.json";
+const std::string kLevel = RESTAURANT_SOURCE_DIR "/scenes/restaurant.json";
 
 struct Rgb {
   float r, g, b;
@@ -40,7 +45,7 @@ protected:
     if (render_test::FindXvfbRun().empty()) GTEST_SKIP() << "xvfb-run is not installed (apt-get install xvfb xauth)";
     game::RegisterGameComponents();
     std::string error;
-    ASSERT_TRUE(eng::SceneLoader::LoadFile(scene, kScene, error)) << error;
+    ASSERT_TRUE(eng::SceneLoader::LoadFile(scene, sceneFile, error)) << error;
     folder = std::filesystem::temp_directory_path() / ("render-test-" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
   }
@@ -120,6 +125,7 @@ protected:
     return PixelAt(p, static_cast<int>(at.x), static_cast<int>(at.y));
   }
 
+  std::string sceneFile = kScene;
   eng::Scene scene;
   std::filesystem::path folder;
 };
@@ -205,5 +211,107 @@ TEST_F(ScreenshotTest, AnUnwritablePictureIsAClearFailure) {
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_NE(r.output.find("Screenshot failed: cannot write /nonexistent-folder/shot.png"), std::string::npos) << r.output;
 }
+
+// The restaurant itself on the four screens a phone game must fit: a small phone and a
+// large one held upright, a laptop and a wide phone held sideways.
+struct Screen {
+  int w, h;
+};
+
+class LevelShots : public ScreenshotTest, public testing::WithParamInterface<Screen> {
+protected:
+  LevelShots() { sceneFile = kLevel; }
+  Vec2 Size() const { return Vec2(GetParam().w, GetParam().h); }
+  // A moment of the first loop (see RenderTestMain.cpp), drawn once.
+  render_test::ShotResult Moment(const std::string& moment) {
+    auto r = render_test::Shoot(kLevel, (folder / (moment + ".png")).string(), GetParam().w, GetParam().h, 0, moment);
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_EQ(r.picture.width, GetParam().w);
+    return r;
+  }
+  // The screen-space frames of the interface's top-level elements that are showing.
+  std::vector<std::pair<std::string, render::UiFrame>> HudRegions() {
+    std::vector<std::pair<std::string, render::UiFrame>> out;
+    const eng::GameObject* hud = scene.FindPath("HUD");
+    for (const eng::GameObject* child : hud->transform.Children())
+      if (child->IsActive() && child->GetComponent<eng::Rect>())
+        out.emplace_back(child->Name(), FrameOf("HUD/" + child->Name(), Size()));
+    return out;
+  }
+  // Every button showing, with its size in reference pixels.
+  std::vector<std::pair<std::string, Vec2>> Buttons() {
+    std::vector<std::pair<std::string, Vec2>> out;
+    for (const eng::Canvas* canvas : render::RootCanvases(scene, false))
+      render::VisitCanvas(canvas->Owner(), render::ScreenFrame(Size()), [&](const eng::GameObject& o, const render::UiFrame& f) {
+        if (o.GetComponent<eng::Button>()) out.emplace_back(o.Path(), (f.Max() - f.Min()) / render::HudScale(Size()));
+      });
+    return out;
+  }
+  void ExpectOnScreen(const render::UiFrame& f, const std::string& what) {
+    EXPECT_GE(f.Min().x, 0.0f) << what;
+    EXPECT_GE(f.Min().y, 0.0f) << what;
+    EXPECT_LE(f.Max().x, Size().x) << what;
+    EXPECT_LE(f.Max().y, Size().y) << what;
+  }
+};
+
+bool Overlap(const render::UiFrame& a, const render::UiFrame& b) {
+  return a.Min().x < b.Max().x && b.Min().x < a.Max().x && a.Min().y < b.Max().y && b.Min().y < a.Max().y;
+}
+
+TEST_P(LevelShots, TheHudStaysOnScreenApartAndLargeEnoughToTouch) {
+  for (const char* path : {"HUD/AdOffer", "HUD/Bonus"}) scene.FindPath(path)->SetActive(true);
+  const auto regions = HudRegions();
+  ASSERT_GE(regions.size(), 4u);
+  for (size_t i = 0; i < regions.size(); ++i) {
+    ExpectOnScreen(regions[i].second, regions[i].first);
+    for (size_t j = i + 1; j < regions.size(); ++j)
+      EXPECT_FALSE(Overlap(regions[i].second, regions[j].second)) << regions[i].first << " and " << regions[j].first;
+  }
+  scene.FindPath("HUD/SettingsPanel")->SetActive(true);
+  ExpectOnScreen(FrameOf("HUD/SettingsPanel", Size()), "settings panel");
+  const auto buttons = Buttons();
+  EXPECT_GE(buttons.size(), 9u) << "the corner button, the ad offer, the sound switch, five test-ad buttons, close";
+  for (const auto& [path, size] : buttons) {
+    EXPECT_GE(size.x, 44.0f) << path;
+    EXPECT_GE(size.y, 44.0f) << path;
+  }
+
+  // The pictures: the amount in the wallet, the offer and the open panel are drawn there.
+  const auto hud = Moment("hud");
+  ASSERT_FALSE(hud.picture.rgb.empty());
+  ExpectLightText(hud.picture, FrameOf("HUD/Wallet/Label", Size()), "wallet amount");
+  auto dark = [](Rgb c) { return c.r < 0.2f && c.g < 0.2f && c.b < 0.25f; };
+  EXPECT_GT(Share(hud.picture, FrameOf("HUD/AdOffer", Size()), dark), 0.1f) << "the ad offer's panel";
+  const auto panel = Moment("panel");
+  ASSERT_FALSE(panel.picture.rgb.empty());
+  auto cream = [](Rgb c) { return c.r > 0.9f && c.g > 0.88f && c.b > 0.82f; };
+  EXPECT_GT(Share(panel.picture, FrameOf("HUD/SettingsPanel", Size()), cream), 0.5f);
+  ExpectOnScreen(FrameOf("HUD/SettingsPanel/Sound/Toggle", Size()), "sound switch");
+}
+
+TEST_P(LevelShots, NoSignCoversTheCookAtTheGrillOrTheSellStation) {
+  for (const std::string moment : {"grill", "sell"}) {
+    const auto shot = Moment(moment);
+    const auto bare = Moment(moment + "-bare");
+    ASSERT_FALSE(shot.picture.rgb.empty() || bare.picture.rgb.empty()) << moment;
+    float chestX = 0, chestY = 0, headX = 0, headY = 0;
+    const size_t at = shot.output.find("cook at ");
+    ASSERT_NE(at, std::string::npos) << shot.output;
+    ASSERT_EQ(std::sscanf(shot.output.c_str() + at, "cook at %f %f %f %f", &chestX, &chestY, &headX, &headY), 4);
+    // The signs are there to see, just not over the cook.
+    EXPECT_GT(Changed(shot.picture, bare.picture, render::ScreenFrame(Size())), 0.001f) << moment << ": no signs";
+    const float r = std::max(2.0f, 4.0f * render::HudScale(Size()));
+    for (const Vec2 p : {Vec2(chestX, chestY), Vec2(headX, headY)}) {
+      ASSERT_TRUE(p.x - r >= 0 && p.y - r >= 0 && p.x + r < Size().x && p.y + r < Size().y) << moment << " off screen";
+      const render::UiFrame box{p - Vec2(r), Vec2(1.0f), Vec2(2.0f * r)};
+      EXPECT_LT(Changed(shot.picture, bare.picture, box), 0.05f) << moment << ": a sign covers the cook at " << p.x << "," << p.y;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(PhonesAndLaptops, LevelShots,
+                         testing::Values(Screen{390, 844}, Screen{720, 1280}, Screen{1280, 720}, Screen{2400, 1080}),
+                         [](const testing::TestParamInfo<Screen>& i) { return fmt::format("{}x{}", i.param.w, i.param.h); });
 
 }  // namespace

@@ -152,6 +152,36 @@ INSTANTIATE_TEST_SUITE_P(
                 "objects[0].objectId is number"},
         Refused{"ActiveAsOne", [] { return std::string(R"({"objects": [{"objectId": "Soda", "isActive": 1}]})"); },
                 "objects[0].isActive is number"},
+        // The money held by pay points and piles: wrong types.
+        Refused{"PayPointsNumber", [] { return std::string(R"({"payPoints": 800})"); }, "\"payPoints\" is number"},
+        Refused{"PayPointRecordText", [] { return std::string(R"({"payPoints": ["BuySoda"]})"); }, "payPoints[0] is string"},
+        Refused{"PayPointIdArray", [] { return std::string(R"({"payPoints": [{"objectId": ["BuySoda"], "remainingCost": 5}]})"); },
+                "payPoints[0].objectId is array"},
+        Refused{"RemainingCostBoolean", [] { return std::string(R"({"payPoints": [{"objectId": "BuySoda", "remainingCost": true}]})"); },
+                "payPoints[0].remainingCost is boolean"},
+        Refused{"PilesObject", [] { return std::string(R"({"moneyPiles": {"objectId": "SellMoney"}})"); }, "\"moneyPiles\" is object"},
+        Refused{"PileIdNull", [] { return std::string(R"({"moneyPiles": [{"objectId": null, "currentMoneyAmount": 5}]})"); },
+                "moneyPiles[0].objectId is null"},
+        Refused{"PileAmountText", [] { return std::string(R"({"moneyPiles": [{"objectId": "SellMoney", "currentMoneyAmount": "70"}]})"); },
+                "moneyPiles[0].currentMoneyAmount is string"},
+        Refused{"PileAmountFraction", [] { return std::string(R"({"moneyPiles": [{"objectId": "SellMoney", "currentMoneyAmount": 7.5}]})"); },
+                "not a whole number"},
+        Refused{"PileAmountNestedDeep",
+                [] { return R"({"moneyPiles": [{"objectId": "SellMoney", "currentMoneyAmount": )" + hostile::NestedArrays(kDeepNesting) + "}]}"; },
+                "moneyPiles[0].currentMoneyAmount is array"},
+        // The money held by pay points and piles: negatives and numbers beyond the 32-bit range.
+        Refused{"RemainingCostBelowZero", [] { return std::string(R"({"payPoints": [{"objectId": "BuySoda", "remainingCost": -800}]})"); },
+                "below 0"},
+        Refused{"RemainingCostLowest", [] { return std::string(R"({"payPoints": [{"objectId": "BuySoda", "remainingCost": -2147483648}]})"); },
+                "below 0"},
+        Refused{"RemainingCostAbove64Bits", [] { return std::string(R"({"payPoints": [{"objectId": "BuySoda", "remainingCost": 18446744073709551616}]})"); },
+                "is not a whole number"},
+        Refused{"PileAmountBelowZero", [] { return std::string(R"({"moneyPiles": [{"objectId": "SellMoney", "currentMoneyAmount": -1}]})"); },
+                "below 0"},
+        Refused{"PileAmountAbove32Bits", [] { return std::string(R"({"moneyPiles": [{"objectId": "SellMoney", "currentMoneyAmount": 2147483648}]})"); },
+                "beyond the 32-bit range"},
+        Refused{"PileAmountBelow32Bits", [] { return std::string(R"({"moneyPiles": [{"objectId": "SellMoney", "currentMoneyAmount": -9223372036854775808}]})"); },
+                "beyond the 32-bit range"},
         // Numbers beyond what the game keeps.
         Refused{"WalletAbove32Bits", [] { return std::string(R"({"playerMoney": 2147483648})"); }, "beyond the 32-bit range"},
         Refused{"WalletBelow32Bits", [] { return std::string(R"({"playerMoney": -2147483649})"); }, "beyond the 32-bit range"},
@@ -263,6 +293,14 @@ TEST_F(HostileSave, OddButReadableFilesLoadByTheReadersRules) {
        R"({"machines": [{"machineId": "burgerMachine", "maxSpawn": 0}, {"machineId": "sodaMachine", "maxSpawn": 0},
           {"machineId": "friesMachine", "maxSpawn": 0}]})",
        emptied},
+      // Money held by pay points and piles this scene does not have: warned about and
+      // passed over; records without a name or an amount are dropped; the largest amounts load.
+      {"pay points and piles elsewhere",
+       "{\"playerMoney\": 98765, " + machines + ", " + objects +
+           R"(, "payPoints": [{"objectId": "BuyIceCream", "remainingCost": 2147483647}, {"objectId": "BuySoda"},
+              {"remainingCost": 5}], "moneyPiles": [{"objectId": "Terrace", "currentMoneyAmount": 0},
+              {"currentMoneyAmount": 2147483647}, {"objectId": "Kitchen"}]})",
+       kProgress},
       // Whitespace around a real document leaves it that document.
       {"padding", hostile::Padded("\n", ' ', 100'000, ProgressFile()) + "\n\n", kProgress},
   };

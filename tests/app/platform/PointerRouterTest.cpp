@@ -3,12 +3,15 @@
 #include "render/AdOverlay.h"
 
 #include "engine/ads/TestAdService.h"
+#include "engine/input/Camera.h"
 #include "engine/input/Input.h"
 #include "engine/input/Joystick.h"
+#include "engine/physics/Collider.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Rect.h"
+#include "game/effects/RotatingObject.h"
 
 #include <gtest/gtest.h>
 
@@ -111,6 +114,37 @@ TEST_F(PointerRouterTest, TheJoystickReachesAsFarOnADenseScreen) {
   router.Move(scene, 1, {540, 1800 - 0.5f * 1.5f * stick->radius}, phone);
   EXPECT_NEAR(stick->Vertical(), 0.5f, 1e-5f);
   EXPECT_EQ(scene.GetInput().GetTouch(0).position, Vec2(540, 1800 - 0.75f * stick->radius));  // touches stay in pixels
+}
+
+TEST_F(PointerRouterTest, ATapOnTheFigureReachesItWithoutShowingTheJoystick) {
+  // A camera at the origin looking along +Z, a tappable figure straight ahead and a plain
+  // box beside it.
+  auto& eye = scene.CreateObject("Camera");
+  eye.SetTag("MainCamera");
+  eye.AddComponent<eng::Camera>();
+  auto place = [&](const char* name, eng::Vec3 at) -> eng::GameObject& {
+    auto& o = scene.CreateObject(name);
+    o.transform.SetPosition(at);
+    auto& c = o.AddComponent<eng::Collider>();
+    c.shape = "box";
+    c.size = {1, 1, 1};
+    return o;
+  };
+  place("Figure", {0, 0, 10}).AddComponent<game::RotatingObject>();
+  place("Box", {3, 0, 10});
+  scene.Step(0.0f);
+  scene.GetInput().screenSize = kScreen;
+
+  eng::Vec2 figure, box;
+  ASSERT_TRUE(eye.GetComponent<eng::Camera>()->WorldToScreen({0, 0, 10}, kScreen, figure));
+  ASSERT_TRUE(eye.GetComponent<eng::Camera>()->WorldToScreen({3, 0, 10}, kScreen, box));
+  router.Down(scene, 1, figure, kScreen);
+  EXPECT_FALSE(stick->IsHeld());
+  EXPECT_EQ(scene.GetInput().TouchCount(), 1) << "the figure sees the tap";
+  router.Up(scene, 1, figure, kScreen);
+  router.Down(scene, 2, box, kScreen);
+  EXPECT_TRUE(stick->IsHeld()) << "anything else in the world steers";
+  router.Up(scene, 2, box, kScreen);
 }
 
 TEST_F(PointerRouterTest, CancelLetsGoWithoutClicking) {

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cmath>
 #include <set>
 
 namespace {
@@ -19,7 +21,10 @@ TEST(MathTest, RoundHalfToEven) {
   const struct {
     float in;
     int out;
-  } cases[] = {{2.5f, 2}, {3.5f, 4}, {-2.5f, -2}, {0.5f, 0}, {1.4f, 1}, {1.6f, 2}, {-1.6f, -2}};
+  } cases[] = {{2.5f, 2},     {3.5f, 4},         {-2.5f, -2},        {0.5f, 0},
+               {1.4f, 1},     {1.6f, 2},         {-1.6f, -2},        {2147483520.0f, 2147483520},
+               {3.0e9f, INT_MAX}, {-3.0e9f, INT_MIN}, {INFINITY, INT_MAX}, {-INFINITY, INT_MIN},
+               {NAN, 0}};
   for (auto c : cases) EXPECT_EQ(eng::RoundHalfToEven(c.in), c.out) << c.in;
 }
 

@@ -46,4 +46,32 @@ TEST(CameraTest, MainCameraHeadingAndRays) {
   EXPECT_GT(left.direction.z, 0.0f) << "left of a camera facing +X is +Z";
 }
 
+TEST(CameraTest, AFittedWidthBacksTheEyeAwayOnNarrowScreensOnly) {
+  eng::Scene scene;
+  auto& o = scene.CreateObject("main");
+  auto& cam = o.AddComponent<eng::Camera>();
+  cam.fieldOfView = 50.0f;
+  cam.fitDistance = 10.0f;
+  EXPECT_EQ(cam.PullBack(9.0f / 16.0f), 0.0f) << "no fitting asked for";
+  cam.fitWidth = 16.0f;
+  EXPECT_EQ(cam.PullBack(16.0f / 9.0f), 0.0f) << "a wide screen already sees 16 across";
+  EXPECT_GT(cam.PullBack(9.0f / 16.0f), 15.0f);
+  EXPECT_EQ(o.transform.Position(), eng::Vec3(0.0f)) << "only the eye moves";
+
+  // Upright, the two ends of the fitted width touch the screen's sides, and taps and
+  // pictures agree on where the eye is.
+  const eng::Vec2 upright(720, 1280);
+  eng::Vec2 left, right, middle;
+  ASSERT_TRUE(cam.WorldToScreen({-8, 0, 10}, upright, left));
+  ASSERT_TRUE(cam.WorldToScreen({8, 0, 10}, upright, right));
+  ASSERT_TRUE(cam.WorldToScreen({0, 0, 10}, upright, middle));
+  EXPECT_NEAR(left.x, 0.0f, 0.5f);
+  EXPECT_NEAR(right.x, 720.0f, 0.5f);
+  EXPECT_NEAR(middle.y, 640.0f, 0.5f);
+  const eng::Ray ray = cam.ScreenPointToRay(right, upright);
+  const eng::Vec3 hit = ray.origin + ray.direction * ((10.0f - ray.origin.z) / ray.direction.z);
+  EXPECT_NEAR(hit.x, 8.0f, 1e-3f);
+  EXPECT_NEAR(cam.HalfWidthInView(9.0f / 16.0f), 8.0f, 1e-3f);
+}
+
 }  // namespace

@@ -91,6 +91,62 @@ TEST_F(PhysicsTest, DeactivationEndsThePairSilentlyAndReactivationEntersAgain) {
   EXPECT_EQ(volume->leaves, 0);
 }
 
+TEST_F(PhysicsTest, AWalkInsideALargeVolumeIsOneEnterAndNoLeave) {
+  // A volume over many grid cells, some of which share a hash bucket: every spot inside it
+  // must pair the body with it exactly once.
+  auto& hall = scene.CreateObject("hall");
+  hall.transform.SetPosition({6, 0, -4});
+  auto& c = hall.AddComponent<eng::Collider>();
+  c.isTrigger = true;
+  c.size = {28, 2, 28};
+  auto& inHall = hall.AddComponent<Volume>();
+  int steps = 0;
+  for (float z = -17.0f; z <= 9.0f; z += 0.5f)
+    for (float x = -7.0f; x <= 19.0f; x += 0.5f) {
+      body->MoveTo({x, 0, z});
+      FixedSteps(1);
+      ++steps;
+    }
+  EXPECT_EQ(inHall.enters, 1);
+  EXPECT_EQ(inHall.leaves, 0);
+  EXPECT_EQ(inHall.stays, steps - 1) << "one stay per fixed step, never two";
+}
+
+TEST_F(PhysicsTest, CopiesOfLiveCollidersPairLikeTheirOriginals) {
+  // Both sides of a pair copied while they take part in the physics: the copies must
+  // join the sweep of their own and pair with what they touch.
+  body->MoveTo({0, 0, 0});
+  FixedSteps(2);
+  ASSERT_EQ(volume->enters, 1);
+  auto& zoneCopy = scene.Create(volume->Owner(), {20, 0, 0}, eng::IdentityQuat());
+  auto& playerCopy = scene.Create(*player, {30, 0, 0}, eng::IdentityQuat());
+  Volume& copiedZone = *zoneCopy.GetComponent<Volume>();
+  Volume& copiedPlayer = *playerCopy.GetComponent<Volume>();
+  copiedZone.enters = copiedPlayer.enters = 0;  // counted for the originals
+  FixedSteps(1);
+  playerCopy.GetComponent<eng::Rigidbody>()->MoveTo({20, 0, 0});
+  FixedSteps(2);
+  EXPECT_EQ(copiedZone.enters, 1) << "the copied volume hears the copied body";
+  EXPECT_EQ(copiedPlayer.enters, 1);
+  EXPECT_EQ(volume->enters, 1);
+  EXPECT_EQ(volume->leaves, 0);
+  body->MoveTo({20, 0, 0});
+  FixedSteps(1);
+  EXPECT_EQ(copiedZone.enters, 2) << "and the original body";
+}
+
+TEST_F(PhysicsTest, ACopiedBodyStartsAtRest) {
+  body->MoveTo({0, 0, 0});
+  FixedSteps(1);
+  body->MoveTo({1, 0, 0});
+  FixedSteps(1);
+  ASSERT_GT(glm::length(body->Velocity()), 1.0f);
+  auto& copy = scene.Create(*player, {-5, 0, 0}, eng::IdentityQuat());
+  EXPECT_EQ(copy.GetComponent<eng::Rigidbody>()->Velocity(), Vec3(0.0f));
+  FixedSteps(1);
+  EXPECT_EQ(copy.GetComponent<eng::Rigidbody>()->Velocity(), Vec3(0.0f)) << "placing a copy is no move";
+}
+
 TEST_F(PhysicsTest, PairsNeedABody) {
   auto& statue = scene.CreateObject("statue");
   statue.AddComponent<eng::Collider>().size = {1, 1, 1};  // solid, no body, inside the zone

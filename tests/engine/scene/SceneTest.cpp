@@ -1,5 +1,8 @@
+#include "engine/anim/Animator.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/Scene.h"
+#include "engine/ui/Button.h"
 
 #include <gtest/gtest.h>
 
@@ -179,6 +182,57 @@ TEST_F(SceneTest, TemplateCopiesTheTreeAndPointsInnerReferencesAtTheCopy) {
   scene.Step(0.016f);
   EXPECT_EQ(copiedHand->GetComponent<FrameOnly>()->frames, 1);
   EXPECT_EQ(counter.frames, 0);
+}
+
+TEST_F(SceneTest, ACopyOfALiveObjectRunsItsOwnHooks) {
+  // Copying an object that already runs must give a new component that is created,
+  // started and stepped like any other, not one that believes it has done all that.
+  auto& original = scene.CreateObject("Live");
+  Add(original);
+  auto& frames = original.AddComponent<FrameOnly>();
+  scene.Step(0.016f);
+  ASSERT_EQ(frames.frames, 1);
+  calls.clear();
+
+  auto& copy = scene.Create(original, {1, 0, 0}, eng::IdentityQuat());
+  scene.Step(0.016f);
+  EXPECT_EQ(calls, (std::vector<std::string>{"create Live", "start Live", "frame Live", "frame Live"}));
+  EXPECT_EQ(copy.GetComponent<FrameOnly>()->frames, 2) << "the copy steps (its count was copied at 1)";
+  EXPECT_EQ(frames.frames, 2);
+}
+
+TEST_F(SceneTest, ACopyTakesNoneOfTheOriginalsRunningState) {
+  // What an engine part holds while it runs belongs to that instance: a copy of a live
+  // object starts with its scene-set values only.
+  auto& original = scene.CreateObject("Cook");
+  auto& animator = original.AddComponent<eng::Animator>();
+  animator.transitions = {"Walking->Walking"};
+  auto& sound = original.AddComponent<eng::AudioSource>();
+  sound.clip = "sizzle";
+  sound.loop = true;
+  auto& button = original.AddComponent<eng::Button>();
+  int clicks = 0;
+  button.AddListener([&clicks] { ++clicks; });
+  scene.Step(0.016f);
+  animator.SetBool("Walking", true);
+  animator.SetTrigger("Wave");
+  sound.Play();
+
+  auto& copy = scene.Create(original, {3, 0, 0}, eng::IdentityQuat());
+  scene.Step(0.016f);
+  auto* copiedAnimator = copy.GetComponent<eng::Animator>();
+  EXPECT_EQ(copiedAnimator->State(), "Idle");
+  EXPECT_FALSE(copiedAnimator->GetBool("Walking"));
+  EXPECT_FALSE(copiedAnimator->IsTriggerSet("Wave"));
+  EXPECT_EQ(copiedAnimator->transitions, animator.transitions) << "scene-set values are copied";
+  auto* copiedSound = copy.GetComponent<eng::AudioSource>();
+  EXPECT_FALSE(copiedSound->IsPlaying());
+  EXPECT_EQ(copiedSound->PlayCount(), 0);
+  EXPECT_EQ(copiedSound->clip, "sizzle");
+  copy.GetComponent<eng::Button>()->Click();
+  EXPECT_EQ(clicks, 0) << "the original's listeners stay with the original";
+  EXPECT_EQ(animator.State(), "Walking");
+  EXPECT_TRUE(sound.IsPlaying());
 }
 
 TEST_F(SceneTest, FindersSkipInactiveObjectsAndTemplates) {

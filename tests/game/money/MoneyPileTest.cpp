@@ -13,6 +13,7 @@
 #include "SavingScene.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <vector>
@@ -374,6 +375,62 @@ TEST_F(MoneyPileTest, OnlyThePlayerCollects) {
   EXPECT_EQ(wallet->playerMoney, 1000);
   EXPECT_EQ(pile.currentMoneyAmount, 30);
   EXPECT_EQ(collectSound->PlayCount(), 0);
+}
+
+// The coins on a pile outlast a restart: every payment into it saves, and while a
+// collection runs the file counts only the coins the wallet has not been given yet.
+TEST_F(MoneyPileTest, ThePilesCoinsAreSavedAsTheyArriveAndNeverTwice) {
+  TempFolder folder;
+  auto& saves = AddSaveManager(scene, folder);
+  auto& pile = MakePile<game::MoneyDrop>(0, "SellMoney");
+  pile.saveManager = &saves;
+  Frames(2);
+  pile.AddMoney(30);
+  EXPECT_EQ(ReadSave(folder)["moneyPiles"],
+            nlohmann::json::parse(R"([{"objectId": "SellMoney", "currentMoneyAmount": 30}])"));
+
+  Enter();
+  EXPECT_EQ(pile.currentMoneyAmount, 30) << "the stack stays while the tokens fly";
+  EXPECT_EQ(ReadSave(folder)["playerMoney"], 1030);
+  EXPECT_EQ(ReadSave(folder)["moneyPiles"][0]["currentMoneyAmount"], 0);
+  RunUntil(0.2);
+  pile.AddMoney(10);
+  EXPECT_EQ(ReadSave(folder)["moneyPiles"][0]["currentMoneyAmount"], 10);
+  RunUntil(0.45);
+  EXPECT_EQ(ReadSave(folder)["moneyPiles"][0]["currentMoneyAmount"], 10);
+}
+
+TEST_F(MoneyPileTest, ASavedGamePutsThePilesCoinsBack) {
+  TempFolder folder;
+  folder.Put("savegame.json", R"({"moneyPiles": [{"objectId": "SellMoney", "currentMoneyAmount": 70},
+                                                 {"objectId": "Gone", "currentMoneyAmount": 5}]})");
+  AddSaveManager(scene, folder);
+  auto& pile = MakePile<game::MoneyDrop>(0, "SellMoney");
+  eng::LogCapture log;
+  Frames(2);
+  EXPECT_EQ(pile.currentMoneyAmount, 70);
+  EXPECT_EQ(pile.StackTokens().size(), 7u);
+  EXPECT_EQ(log.Count(eng::LogLevel::Warning,
+                      "Money pile 'Gone' of the saved game is not in the scene; its coins are not restored."),
+            1);
+  Enter();
+  EXPECT_EQ(wallet->playerMoney, 1070);
+}
+
+// Saved in the moment between its collection and switching itself off: it switches off
+// after the load instead, and pays nothing twice.
+TEST_F(MoneyPileTest, AStartingPileSavedEmptySwitchesItselfOffAfterTheLoad) {
+  TempFolder folder;
+  folder.Put("savegame.json", R"({"moneyPiles": [{"objectId": "StartMony", "currentMoneyAmount": 0}]})");
+  auto& saves = AddSaveManager(scene, folder);
+  auto& pile = MakePile<game::StartMony>(100, "StartMony");
+  pile.saveManager = &saves;
+  Frames(2);
+  EXPECT_EQ(pile.currentMoneyAmount, 0);
+  EXPECT_TRUE(pile.StackTokens().empty());
+  Frames(80);
+  EXPECT_FALSE(pile.Owner().IsActive());
+  EXPECT_EQ(wallet->playerMoney, 1000);
 }
 
 }  // namespace

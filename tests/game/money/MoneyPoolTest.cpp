@@ -69,6 +69,25 @@ TEST_F(MoneyPoolTest, AReturnedTokenKeepsItsParentAndPlace) {
   EXPECT_EQ(money.transform.Position(), eng::Vec3(1.0f, 2.0f, 3.0f));
 }
 
+// A token returned from under a pile that then switched itself off shows when it is lent
+// again, where it lay.
+TEST_F(MoneyPoolTest, ALentTokenShowsWhateverItWasReturnedFrom) {
+  scene.Step(kDt);
+  Take(static_cast<int>(pool->IdleCount()));  // the next token lent is the returned one
+  auto& pile = scene.CreateObject("Pile");
+  eng::GameObject& money = pool->GetMoney();
+  money.transform.SetParent(&pile);
+  money.transform.SetPosition({1.0f, 2.0f, 3.0f});
+  pool->ReturnMoney(money);
+  pile.SetActive(false);
+
+  eng::GameObject& again = pool->GetMoney();
+  ASSERT_EQ(&again, &money);
+  EXPECT_TRUE(again.IsActiveInScene());
+  EXPECT_EQ(again.transform.Parent(), nullptr);
+  EXPECT_EQ(again.transform.Position(), eng::Vec3(1.0f, 2.0f, 3.0f));
+}
+
 TEST_F(MoneyPoolTest, SkipsTokensDestroyedWithWhatTheyWereAttachedTo) {
   pool->initialPoolSize = 2;
   scene.Step(kDt);
@@ -157,6 +176,20 @@ TEST_F(ObjectPoolManagerTest, LendsAndTakesBackLikeAQueue) {
   EXPECT_EQ(pool->IdleCount(), 11u);
   for (auto* o : out) EXPECT_FALSE(o->IsActive());
   EXPECT_EQ(&pool->GetObject(), out.front());
+}
+
+TEST_F(ObjectPoolManagerTest, ALentObjectShowsWhateverItWasReturnedFrom) {
+  scene.Step(kDt);
+  for (size_t idle = pool->IdleCount(); idle > 0; --idle) pool->GetObject();
+  auto& holder = scene.CreateObject("Holder");
+  eng::GameObject& object = pool->GetObject();
+  object.transform.SetParent(&holder);
+  pool->ReturnObject(object);
+  holder.SetActive(false);
+
+  eng::GameObject& again = pool->GetObject();
+  ASSERT_EQ(&again, &object);
+  EXPECT_TRUE(again.IsActiveInScene());
 }
 
 }  // namespace

@@ -230,7 +230,27 @@ INSTANTIATE_TEST_SUITE_P(
         DamagedFile{"ActiveAsText", R"({"objects": [{"objectId": "Worker", "isActive": "false"}]})",
                     "objects[0].isActive is string"},
         DamagedFile{"ActiveAsNumber", R"({"objects": [{"objectId": "Worker", "isActive": 0}]})",
-                    "objects[0].isActive is number"}),
+                    "objects[0].isActive is number"},
+        DamagedFile{"PayPointsNotAList", R"({"payPoints": {"objectId": "BuySoda", "remainingCost": 5}})",
+                    "\"payPoints\" is object"},
+        DamagedFile{"PayPointNotARecord", R"({"payPoints": [5]})", "payPoints[0] is number"},
+        DamagedFile{"PayPointIdNumber", R"({"payPoints": [{"objectId": 4, "remainingCost": 5}]})",
+                    "payPoints[0].objectId is number"},
+        DamagedFile{"RemainingCostText", R"({"payPoints": [{"objectId": "BuySoda", "remainingCost": "5"}]})",
+                    "payPoints[0].remainingCost is string"},
+        DamagedFile{"RemainingCostFraction", R"({"payPoints": [{"objectId": "BuySoda", "remainingCost": 2.5}]})",
+                    "payPoints[0].remainingCost 2.5 is not a whole number"},
+        DamagedFile{"RemainingCostBelowZero", R"({"payPoints": [{"objectId": "BuySoda", "remainingCost": -1}]})",
+                    "payPoints[0].remainingCost -1 is below 0"},
+        DamagedFile{"RemainingCostAboveInt32", R"({"payPoints": [{"objectId": "BuySoda", "remainingCost": 2147483648}]})",
+                    "beyond the 32-bit range"},
+        DamagedFile{"PilesNotAList", R"({"moneyPiles": "SellMoney"})", "\"moneyPiles\" is string"},
+        DamagedFile{"PileAmountNull", R"({"moneyPiles": [{"objectId": "SellMoney", "currentMoneyAmount": null}]})",
+                    "moneyPiles[0].currentMoneyAmount is null"},
+        DamagedFile{"PileAmountBelowZero", R"({"moneyPiles": [{"objectId": "SellMoney", "currentMoneyAmount": -20}]})",
+                    "moneyPiles[0].currentMoneyAmount -20 is below 0"},
+        DamagedFile{"PileAmountHuge", R"({"moneyPiles": [{"objectId": "SellMoney", "currentMoneyAmount": 1e30}]})",
+                    "moneyPiles[0].currentMoneyAmount 1e+30 is not a whole number"}),
     [](const ::testing::TestParamInfo<DamagedFile>& info) { return std::string(info.param.name); });
 
 TEST_F(SaveManagerTest, MissingMembersKeepTheSceneValuesAndUnknownOnesAreIgnored) {
@@ -259,18 +279,26 @@ TEST_F(SaveManagerTest, MissingMembersKeepTheSceneValuesAndUnknownOnesAreIgnored
   EXPECT_FALSE(std::filesystem::exists(dir.Path() / "savegame.json.bad"));
 }
 
+// A record for a machine that is not one of ours is skipped whatever its capacity holds.
 TEST_F(SaveManagerTest, MachineRecordsApplyInFileOrderAndUnknownIdsAreSkippedSilently) {
-  dir.Put("savegame.json", R"({"machines": [
+  dir.Put("savegame.json", R"({"playerMoney": 321, "machines": [
     {"machineId": "sodaMachine", "maxSpawn": 3},
     {"machineId": "iceMachine", "maxSpawn": 8},
     {"machineId": "BurgerMachine", "maxSpawn": 8},
+    {"machineId": "iceMachine", "maxSpawn": -4},
+    {"machineId": "teaMachine", "maxSpawn": 2.5},
+    {"machineId": "oldMachine", "maxSpawn": "many"},
+    {"machineId": "hugeMachine", "maxSpawn": 99999999999},
+    {"maxSpawn": -1},
     {"machineId": "sodaMachine", "maxSpawn": 5}
   ]})");
   Restaurant r(dir.Path());
   r.Frame();
+  EXPECT_EQ(r.wallet->playerMoney, 321);
   EXPECT_EQ(r.soda.machine->maxBurgers, 5) << "the later record wins";
   EXPECT_EQ(r.grill.machine->maxBurgers, 2) << "ids are case-sensitive";
   EXPECT_EQ(log.Lines().size(), 0u);
+  EXPECT_FALSE(std::filesystem::exists(dir.Path() / "savegame.json.bad"));
 }
 
 TEST_F(SaveManagerTest, AMachineNotYetBoughtIsSavedAndRestoredLikeTheOthers) {

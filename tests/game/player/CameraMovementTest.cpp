@@ -1,3 +1,5 @@
+#include "engine/input/Camera.h"
+#include "engine/input/Input.h"
 #include "engine/scene/Scene.h"
 #include "engine/tween/Tweens.h"
 #include "game/player/CameraMovement.h"
@@ -96,6 +98,35 @@ TEST_F(CameraMovementTest, WithTimeStoppedJumpsToTheTarget) {
   Frames(1);
   EXPECT_FLOAT_EQ(camera->transform.Position().x, Target().x);
   EXPECT_FLOAT_EQ(camera->transform.Position().z, Target().z);
+}
+
+// A framed camera stops short of the walls: its view across (8.29 either side at a
+// 1280x720 screen) stays between them, and on the middle when it sees more than the room.
+TEST_F(CameraMovementTest, AFramedCameraKeepsItsViewBetweenTheWalls) {
+  auto& lens = camera->AddComponent<eng::Camera>();
+  lens.fieldOfView = 50.0f;
+  lens.fitDistance = 10.0f;
+  scene.GetInput().screenSize = {1280.0f, 720.0f};
+  follow->_speed = 1.0f;
+  const float half = lens.HalfWidthInView(1280.0f / 720.0f);
+  const struct {
+    float minX, maxX, playerX, cameraX;
+  } cases[] = {
+      {0.0f, 0.0f, 40.0f, 40.0f + kCameraStart.x},  // no frame: the player's X plus the offset
+      {0.0f, 30.0f, 12.0f, 12.0f + kCameraStart.x},
+      {0.0f, 30.0f, -5.0f, half},
+      {0.0f, 30.0f, 29.0f, 30.0f - half},
+      {0.0f, 10.0f, 9.0f, 5.0f},  // the screen sees more than the room
+  };
+  Frames(1);
+  for (const auto& c : cases) {
+    follow->_frameMinX = c.minX;
+    follow->_frameMaxX = c.maxX;
+    player->transform.SetPosition({c.playerX, 0.0f, 0.0f});
+    Frames(3);
+    EXPECT_NEAR(camera->transform.Position().x, c.cameraX, 1e-3f) << c.minX << ".." << c.maxX << " at " << c.playerX;
+    EXPECT_NEAR(camera->transform.Position().z, kCameraStart.z, 1e-3f);
+  }
 }
 
 }  // namespace

@@ -245,19 +245,25 @@ TEST(GrillPayPoint, LeavingStopsTheRunAndAComebackGoesOnFromWhatIsLeft) {
   EXPECT_EQ(s.wallet->playerMoney, 11000);
 }
 
-TEST(GrillPayPoint, AShortWalletPaysOneFullStepTooManyThenStops) {
-  PurchaseScene s(300);
-  GrillPoint g = Build(s, Kind::Purchase, 49000);
-  FramesUntilPaying(s, g, 60);
-  EXPECT_EQ(s.wallet->playerMoney, 55);
-  s.Run(1, kFrame);
-  EXPECT_EQ(s.wallet->playerMoney, -190);
-  EXPECT_TRUE(g.point->IsPaying());
-  s.Run(1, kFrame);
-  EXPECT_FALSE(g.point->IsPaying());
-  s.Run(200, kFrame);
-  EXPECT_EQ(s.wallet->playerMoney, -190);
-  EXPECT_EQ(g.point->AmountToDeduct(), 49000 - 490);
+// The last step of a short wallet takes what is left in it, never more; the run ends at
+// the step after.
+TEST(GrillPayPoint, AShortWalletIsEmptiedButNeverOverdrawn) {
+  for (const Kind kind : {Kind::Purchase, Kind::Upgrade}) {
+    SCOPED_TRACE(kind == Kind::Purchase ? "purchase" : "upgrade");
+    PurchaseScene s(300);
+    GrillPoint g = Build(s, kind, 49000);
+    FramesUntilPaying(s, g, 60);
+    EXPECT_EQ(s.wallet->playerMoney, 55);
+    s.Run(1, kFrame);
+    EXPECT_EQ(s.wallet->playerMoney, 0);
+    EXPECT_TRUE(g.point->IsPaying());
+    s.Run(1, kFrame);
+    EXPECT_FALSE(g.point->IsPaying());
+    s.Run(200, kFrame);
+    EXPECT_EQ(s.wallet->playerMoney, 0);
+    EXPECT_EQ(g.point->AmountToDeduct(), 49000 - 300);
+    EXPECT_EQ(g.label->text, "48.7K");
+  }
 }
 
 // Prices that are not a whole number of steps: the last step takes only what is left,
@@ -384,6 +390,93 @@ TEST(BurgerGrillUpgrade, ItsCoinsAreMadeForTheFlightAndGoneASecondLater) {
   EXPECT_EQ(made, 10);
   EXPECT_EQ(most, 5);  // one coin every eleven frames, each kept for fifty
   EXPECT_EQ(RootCount(s.scene, "UpgradeCoin"), 0);
+}
+
+// Coins whose return is still pending when the purchase point removes itself go back to
+// their pool with it: none is left lying on the spot.
+TEST(BurgerGrillPurchase, CoinsStillOutGoBackToThePoolWhenThePointGoes) {
+  PurchaseScene s(1000);
+  GrillPoint g = Build(s, Kind::Purchase, 30);  // a coin at step 11, the point done at step 31
+  auto* point = static_cast<game::BurgerGrillPurchase*>(g.point.Get());
+  FramesUntilPaying(s, g, 60);
+  s.Run(29, kFrame);
+  ASSERT_FALSE(Completed(g));
+  EXPECT_EQ(point->AmountToDeduct(), 0);
+  EXPECT_EQ(point->CoinsOut(), 1u);
+  s.Run(1, kFrame);
+  ASSERT_TRUE(Completed(g));
+  EXPECT_EQ(g.pool->IdleCount(), static_cast<size_t>(kCoinPool));
+  for (const eng::GameObject* o : s.scene.Roots())
+    if (o->Name() == "GrillCoin") EXPECT_FALSE(o->IsActive());
+  s.Run(100, kFrame);
+  EXPECT_EQ(g.pool->IdleCount(), static_cast<size_t>(kCoinPool)) << "and none is handed back twice";
+}
+
+// Whatever a grill point switches on or off at completion is in the save file at once.
+TEST(GrillPayPoint, ACompletedPointIsSavedAtOnce) {
+  {
+    PurchaseScene s(1000);
+    GrillPoint g = Build(s, Kind::Purchase, 100);
+    purchases_test::SaveSetup save(s, s.Machine("Grill"));
+    save.Track(*g.grill);
+    s.Run(200, kFrame);
+    ASSERT_TRUE(Completed(g));
+    EXPECT_TRUE(save.SavedActive("Grill"));
+  }
+  PurchaseScene s(1000);
+  GrillPoint g = Build(s, Kind::Upgrade, 100);
+  purchases_test::SaveSetup save(s, *g.maker);
+  save.Track(*g.object);
+  save.Track(*g.next);
+  s.Run(200, kFrame);
+  ASSERT_TRUE(Completed(g));
+  EXPECT_FALSE(save.SavedActive("GrillUpgrade"));
+  EXPECT_TRUE(save.SavedActive("NextUpgrade"));
+  EXPECT_EQ(save.SavedCapacity("burgerMachine"), 3);
+}
+
+// A launch whose save holds the grill as bought never brings its purchase point back.
+TEST(BurgerGrillPurchase, APointWhoseGrillIsAlreadyThereRemovesItself) {
+  PurchaseScene s(1000);
+  GrillPoint g = Build(s, Kind::Purchase, 100);
+  g.grill->SetActive(true);
+  s.Run(2, kFrame);
+  EXPECT_FALSE(g.point);
+  s.Run(200, kFrame);
+  EXPECT_EQ(s.wallet->playerMoney, 1000);
+  EXPECT_TRUE(g.grill->IsActive());
+}
+
+// What was paid into a grill point before the game was closed stays paid: the point asks
+// only the rest, and its label and fill bar show it from the first frame.
+TEST(GrillPayPoint, APaymentGoesOnAfterARestart) {
+  for (const Kind kind : {Kind::Purchase, Kind::Upgrade}) {
+    SCOPED_TRACE(kind == Kind::Purchase ? "purchase" : "upgrade");
+    std::string file;
+    {
+      PurchaseScene s(100000);
+      GrillPoint g = Build(s, kind, 10000);
+      purchases_test::SaveSetup save(s, kind == Kind::Upgrade ? *g.maker : s.Machine("Grill"));
+      FramesUntilPaying(s, g, 60);
+      s.Run(39, kFrame);  // forty steps of 50
+      ASSERT_EQ(g.point->AmountToDeduct(), 8000);
+      file = save.Text();
+      ASSERT_EQ(save.File()["playerMoney"], 98000) << "the wallet and the point are saved together";
+    }
+    PurchaseScene s(98000);
+    GrillPoint g = Build(s, kind, 10000);
+    purchases_test::SaveSetup save(s, kind == Kind::Upgrade ? *g.maker : s.Machine("Grill"));
+    save.Put(file);
+    s.PlacePlayer(PurchaseScene::kOutside);
+    s.Run(1, kFrame);
+    EXPECT_EQ(g.point->AmountToDeduct(), 8000);
+    EXPECT_EQ(g.label->text, "8K");
+    EXPECT_FLOAT_EQ(g.bar->size.y, 20.0f);
+    s.PlacePlayer(PurchaseScene::kInside);
+    s.Run(300, kFrame);
+    EXPECT_TRUE(Completed(g));
+    EXPECT_EQ(s.wallet->playerMoney, 90000);
+  }
 }
 
 }  // namespace

@@ -284,4 +284,62 @@ TEST(PayInPoint, WithoutCoinsMoneyStillFlowsAndTheSoundPlaysOnce) {
   EXPECT_EQ(s.CoinsOut(), 0);
 }
 
+// What was paid into a point before the game was closed stays paid: each frame of a
+// burst saves the wallet and the point's remaining cost together, and the next launch asks
+// only the rest, with the label and the fill showing it from the first frame.
+TEST(PayInPoint, APaymentGoesOnAfterARestart) {
+  std::string file;
+  {
+    PurchaseScene s(300);
+    PayInPoint p = BuildPoint(s, 800);
+    purchases_test::SaveSetup save(s, s.Machine("Grill"));
+    s.Run(50, 0.02f);
+    ASSERT_EQ(p.point->RemainingCost(), 500);
+    file = save.Text();
+    EXPECT_EQ(save.File()["playerMoney"], 0);
+    EXPECT_EQ(save.File()["payPoints"],
+              nlohmann::json::parse(R"([{"objectId": "MachineBuy", "remainingCost": 500}])"));
+  }
+  PurchaseScene s(0);
+  PayInPoint p = BuildPoint(s, 800);
+  purchases_test::SaveSetup save(s, s.Machine("Grill"));
+  save.Put(file);
+  s.Run(1, 0.02f);
+  EXPECT_EQ(p.point->RemainingCost(), 500);
+  EXPECT_EQ(p.label->text, "500");
+  EXPECT_FLOAT_EQ(p.fill->fillAmount, 0.375f);
+  s.wallet->AddMoney(1000);
+  s.PlacePlayer(PurchaseScene::kOutside);
+  s.Run(3, 0.02f);
+  s.PlacePlayer(PurchaseScene::kInside);
+  s.Run(50, 0.02f);
+  EXPECT_TRUE(Completed(p));
+  EXPECT_EQ(s.wallet->playerMoney, 500);
+}
+
+// Saved in the frame the last coin went in, before the reward: the next launch hands the
+// reward over without asking for more money.
+TEST(PayInPoint, APointSavedFullyPaidHandsOverAfterTheLoad) {
+  PurchaseScene s(0);
+  PayInPoint p = BuildPoint(s, 800);
+  purchases_test::SaveSetup save(s, s.Machine("Grill"));
+  save.Put(R"({"payPoints": [{"objectId": "MachineBuy", "remainingCost": 0}]})");
+  s.PlacePlayer(PurchaseScene::kOutside);
+  s.Run(3, 0.02f);
+  EXPECT_TRUE(Completed(p));
+  EXPECT_TRUE(p.machine->IsActive());
+  EXPECT_EQ(p.done->PlayCount(), 1);
+}
+
+// A saved payment larger than the price (the price went down since) asks the price.
+TEST(PayInPoint, ASavedRemainderAboveThePriceAsksThePrice) {
+  PurchaseScene s(0);
+  PayInPoint p = BuildPoint(s, 800);
+  purchases_test::SaveSetup save(s, s.Machine("Grill"));
+  save.Put(R"({"payPoints": [{"objectId": "MachineBuy", "remainingCost": 5000}]})");
+  s.Run(1, 0.02f);
+  EXPECT_EQ(p.point->RemainingCost(), 800);
+  EXPECT_FLOAT_EQ(p.fill->fillAmount, 0.0f);
+}
+
 }  // namespace

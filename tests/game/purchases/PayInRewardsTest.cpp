@@ -81,7 +81,7 @@ TEST(MachineBuy, WithNothingLinkedStillCompletes) {
 }
 
 // The machine upgrade and the worker hire: one item more, the next point of the chain,
-// and a save only when there is a next point, made before the point switches off.
+// and a save made once the point has switched itself off.
 struct CapacityCase {
   const char* name;
   bool hireWorker;
@@ -122,19 +122,10 @@ TEST_P(CapacityRewards, RaiseTheCapacityAndOpenTheNextPoint) {
   EXPECT_EQ(grill.maxBurgers, 3);
   EXPECT_EQ(next.IsActive(), c.withNext);
   EXPECT_EQ(done.PlayCount(), 1);
-  if (c.withNext) {
-    EXPECT_EQ(save.SavedCapacity("burgerMachine"), 3);
-    EXPECT_TRUE(save.SavedActive("NextPoint"));
-    // Saved before the point switched off: its own state waits for the next save.
-    EXPECT_TRUE(save.SavedActive("GrillPoint"));
-  } else {
-    // The last save is the wallet's, before the reward.
-    EXPECT_EQ(save.SavedCapacity("burgerMachine"), 2);
-    EXPECT_TRUE(save.SavedActive("GrillPoint"));
-  }
-  save.manager->SaveGame();
-  EXPECT_FALSE(save.SavedActive("GrillPoint"));
+  // Saved at once, after the point switched itself off: a crash now never brings it back.
   EXPECT_EQ(save.SavedCapacity("burgerMachine"), 3);
+  EXPECT_EQ(save.SavedActive("NextPoint"), c.withNext);
+  EXPECT_FALSE(save.SavedActive("GrillPoint"));
 
   // Only the machine upgrade pulses the machine.
   s.Run(50, 0.02f);

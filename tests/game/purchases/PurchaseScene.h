@@ -141,12 +141,15 @@ public:
 
   void Track(eng::GameObject& object) { registry->objectsToSave.push_back(object); }
 
-  nlohmann::json File() const {
+  std::string Text() const {
     std::ifstream in(folder / "savegame.json");
     std::stringstream text;
     text << in.rdbuf();
-    return nlohmann::json::parse(text.str());
+    return text.str();
   }
+  nlohmann::json File() const { return nlohmann::json::parse(Text()); }
+  // Starts this game from `text` as its save file (before the first frame).
+  void Put(const std::string& text) const { std::ofstream(folder / "savegame.json") << text; }
   // The saved active flag of a tracked object.
   bool SavedActive(const std::string& name) const {
     const nlohmann::json file = File();

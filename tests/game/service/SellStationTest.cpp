@@ -278,6 +278,24 @@ TEST_F(SellStationTest, TheBonusRunsTwoMinutesFromTheFirstCallAndShowsItsTime) {
   EXPECT_EQ(station.CurrentPayPerItem(), 7);
 }
 
+// Beyond the 32-bit range the doubled pay stops at its end; an item never takes money
+// from the pile.
+TEST_F(SellStationTest, ThePayPerItemStaysWithinTheRangeAndIsNeverNegative) {
+  const struct {
+    int perItem;
+    int pay, bonusPay;
+  } cases[] = {{1'500'000'000, 1'500'000'000, INT_MAX}, {INT_MAX, INT_MAX, INT_MAX}, {-10, 0, 0}, {INT_MIN, 0, 0}};
+  for (const auto& c : cases) {
+    station.moneyPerItem = c.perItem;
+    EXPECT_EQ(station.CurrentPayPerItem(), c.pay) << c.perItem;
+  }
+  station.ActivateBonus();
+  for (const auto& c : cases) {
+    station.moneyPerItem = c.perItem;
+    EXPECT_EQ(station.CurrentPayPerItem(), c.bonusPay) << c.perItem << " with the bonus";
+  }
+}
+
 TEST_F(SellStationTest, WithoutAnOrderSystemThePlayerIsIgnored) {
   scene->DestroyNow(orders.Owner());
   eng::Scene& s = *scene;

@@ -6,6 +6,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/scene/Scene.h"
 #include "engine/scenefile/SceneLoader.h"
+#include "engine/ui/Rect.h"
 #include "game/GameComponents.h"
 #include "game/ads/ActivateObject.h"
 #include "game/ads/AdsInitializer.h"
@@ -321,6 +322,20 @@ TEST_F(Level, PricesClimbFromFiftyCoinsIntoTheThousandsAndEveryGrillPriceCanBePa
   EXPECT_GE(*std::max_element(prices.begin(), prices.end()), 1000);
   EXPECT_LE(All<game::BurgerGrillPurchase>(S())[0]->grillPrice, S().FindFirst<game::StartMony>()->currentMoneyAmount)
       << "the starting money buys the grill";
+}
+
+// Each grill point's fill bar starts where the point itself puts an empty bar, so the
+// first paying step does not make it jump.
+TEST_F(Level, EveryGrillFillBarStartsWhereAnEmptyBarSits) {
+  std::vector<game::GrillPayPoint*> points = All<game::GrillPayPoint>(S());
+  ASSERT_EQ(points.size(), 4u);
+  for (game::GrillPayPoint* point : points) {
+    const eng::Rect& bar = *point->uiImageTransform;
+    const eng::Vec2 size = bar.size, position = bar.anchoredPosition;
+    point->RestoreAmountToDeduct(point->Price());  // shows the bar for nothing paid
+    EXPECT_FLOAT_EQ(size.y, bar.size.y) << point->Owner().Path();
+    EXPECT_NEAR(position.y, bar.anchoredPosition.y, 1e-3f) << point->Owner().Path();
+  }
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "game/customers/NPCController.h"
 #include "game/money/MoneyManager.h"
 #include "game/production/BurgerMaker.h"
+#include "game/purchases/BurgerGrillPurchase.h"
 #include "game/service/Chair.h"
 
 #include <gtest/gtest.h>
@@ -227,6 +228,35 @@ TEST_F(WholeGame, TheNextLaunchStartsFromTheSave) {
   EXPECT_GT(more.served, 0);
   for (const app::PurchaseRecord& p : more.purchases) EXPECT_FALSE(Bought(first_->played.summary, p.name)) << p.name;
   for (const std::string& line : log.Lines()) ADD_FAILURE() << line;
+}
+
+// A quit, or a crash, right after the grill is bought never brings its purchase point
+// back: the save records the purchase in the frame it completes.
+TEST(WholeGameRestart, ABoughtGrillIsNeverSoldAgain) {
+  TempFolder folder;
+  std::string atPurchase;
+  const Played played = Play(folder.Path(), true, 20240601, 8.0, [&](eng::Scene& scene) {
+    if (atPurchase.empty() && scene.FindPath("GrillStation")->IsActive()) atPurchase = folder.Contents("savegame.json");
+  });
+  ASSERT_TRUE(Bought(played.summary, "BuyGrill")) << played.json;
+  ASSERT_FALSE(atPurchase.empty());
+  const std::string atQuit = folder.Contents("savegame.json");
+  for (const auto& [name, file] : {std::pair{"crash", atPurchase}, std::pair{"quit", atQuit}}) {
+    SCOPED_TRACE(name);
+    folder.Put("savegame.json", file);
+    const int wallet = Json::parse(file).at("playerMoney").get<int>();
+    app::GameSession session;
+    app::SessionOptions options;
+    options.dataDir = folder.Path();
+    std::string error;
+    ASSERT_TRUE(session.Open(options, error)) << error;
+    eng::Scene& scene = session.Scene();
+    scene.Step(app::HeadlessRunner::kFrameSeconds);
+    scene.Step(app::HeadlessRunner::kFrameSeconds);
+    EXPECT_TRUE(scene.FindPath("GrillStation")->IsActive());
+    EXPECT_TRUE(scene.FindAll<game::BurgerGrillPurchase>().empty()) << "the grill's purchase point came back";
+    EXPECT_EQ(scene.FindFirst<game::MoneyManager>()->playerMoney, wallet);
+  }
 }
 
 TEST(WholeGameRepeat, TheSameSeedTwiceGivesTheSameSummary) {

@@ -1,0 +1,36 @@
+#pragma once
+// The page's canvas and its WebGL 2 context. The canvas fills the page (page CSS); its
+// drawing buffer follows the size the page gives it times the device pixel ratio, so the
+// picture is sharp on dense phone screens, upright or turned.
+#include "render/GlProgram.h"
+
+#include "engine/core/MathUtil.h"
+
+#include <emscripten/html5.h>
+
+#include <string>
+
+namespace app {
+
+class WebCanvas {
+public:
+  static constexpr const char* kSelector = "#canvas";
+
+  bool Open(std::string& error);
+  static void* GlLookup(const char* name);
+  static render::GlDialect Dialect() { return render::GlDialect::Es300; }
+
+  // Matches the drawing buffer to the canvas's size on the page (after a resize or a turn
+  // of the phone) and returns it, in pixels.
+  eng::Vec2 Fit();
+  eng::Vec2 Size() const { return size_; }
+  // Drawing-buffer pixels per CSS pixel, for pointer positions.
+  eng::Vec2 PixelsPerCssPixel() const { return scale_; }
+
+private:
+  EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context_ = 0;
+  eng::Vec2 size_{1.0f};
+  eng::Vec2 scale_{1.0f};
+};
+
+}  // namespace app

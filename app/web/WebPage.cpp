@@ -1,0 +1,234 @@
+#include "app/web/WebPage.h"
+
+#include "app/AllComponents.h"
+#include "app/HeadlessRunner.h"
+#include "app/web/WebStorage.h"
+
+#include "render/UiLayout.h"
+
+#include "engine/core/Log.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "game/ads/SettingsManager.h"
+#include "game/production/BurgerMaker.h"
+
+#include <emscripten.h>
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+
+#include <sstream>
+#include <vector>
+
+namespace app {
+
+bool WebPage::ParseQuery(const std::string& query, CommandLine& out, std::string& error) {
+  std::vector<std::string> args;
+  std::stringstream parts(query.empty() || query[0] != '?' ? query : query.substr(1));
+  std::string part;
+  while (std::getline(parts, part, '&')) {
+    if (part.empty()) continue;
+    const size_t eq = part.find('=');
+    const std::string name = part.substr(0, eq);
+    if (name != "autoplay" && name != "seed" && name != "fresh") {
+      error = fmt::format("the page has no option '{}' (it knows autoplay, seed=N and fresh)", name);
+      return false;
+    }
+    args.push_back("--" + name);
+    if (eq != std::string::npos) args.push_back(part.substr(eq + 1));
+  }
+  return CommandLine::Parse(args, out, error);
+}
+
+WebPage::WebPage(const CommandLine& options) : options_(options) {}
+
+WebPage::~WebPage() { emscripten_cancel_main_loop(); }
+
+bool WebPage::Start(std::string& error) {
+  SessionOptions session;
+  session.scene = kScenePath;
+  session.dataDir = WebStorage::kFolder;
+  session.fresh = options_.fresh;
+  session.seed = options_.seed;
+  session.adsEndByThemselves = false;
+  if (!session_.Open(session, error)) return false;
+  if (!canvas_.Open(error)) return false;
+
+  std::function<void()> beforeStep;
+  if (options_.autoplay) {
+    bot_.emplace(session_.Scene());
+    beforeStep = [this] { bot_->Update(); };
+  }
+  loop_ = std::make_unique<GameLoop>(session_.Scene(), static_cast<float>(options_.speed), std::move(beforeStep));
+  render::RenderSetup setup;
+  setup.lookup = &WebCanvas::GlLookup;
+  setup.dialect = WebCanvas::Dialect();
+  setup.fontPath = kFontPath;
+  if (!loop_->InitRenderer(setup, error)) return false;
+  sound_ = audio_.Open();
+  if (sound_)
+    loop_->AttachMixer(audio_.SampleRate());
+  else
+    eng::Log::Warning("Playing without sound: this browser has no Web Audio");
+  tally_.emplace(session_.Scene());
+
+  Listen();
+  lastFrame_ = emscripten_get_now();
+  emscripten_set_main_loop_arg(&WebPage::FrameThunk, this, 0, false);
+  return true;
+}
+
+void WebPage::Frame() {
+  const double now = emscripten_get_now();
+  const float real = static_cast<float>((now - lastFrame_) / 1000.0);
+  lastFrame_ = now;
+  if (quit_ || !loop_->IsActive()) return;
+  loop_->Frame(real, canvas_.Fit(), Keys());
+  tally_->Observe();
+  if (sound_) audio_.Pump(*loop_->Mixer(), real);
+}
+
+void WebPage::SetHidden(bool hidden) {
+  if (quit_ || hidden == !loop_->IsActive()) return;
+  // The pause hook saves, and the save starts a sync to IndexedDB while the page can.
+  loop_->SetActive(!hidden);
+  if (hidden) WebStorage::SyncNow();
+  lastFrame_ = emscripten_get_now();
+  if (hidden) emscripten_pause_main_loop();
+  else emscripten_resume_main_loop();
+}
+
+void WebPage::Quit() {
+  if (quit_) return;
+  quit_ = true;
+  session_.Scene().Quit();
+  WebStorage::SyncNow();
+  emscripten_cancel_main_loop();
+}
+
+eng::Vec2 WebPage::Point(long cssX, long cssY) const {
+  return eng::Vec2(static_cast<float>(cssX), static_cast<float>(cssY)) * canvas_.PixelsPerCssPixel();
+}
+
+bool WebPage::Touch(int type, const EmscriptenTouchEvent& e) {
+  const eng::Vec2 size = canvas_.Size();
+  for (int i = 0; i < e.numTouches; ++i) {
+    const EmscriptenTouchPoint& t = e.touches[i];
+    if (!t.isChanged) continue;
+    // The mouse is pointer 0; fingers come after it.
+    const int id = static_cast<int>(t.identifier) + 1;
+    const eng::Vec2 point = Point(t.targetX, t.targetY);
+    switch (type) {
+      case EMSCRIPTEN_EVENT_TOUCHSTART: loop_->Down(id, point, size); break;
+      case EMSCRIPTEN_EVENT_TOUCHMOVE: loop_->Move(id, point, size); break;
+      default: loop_->Up(id, point, size); break;
+    }
+  }
+  return true;  // no scrolling, zooming or mouse events made up from the touch
+}
+
+bool WebPage::Mouse(int type, const EmscriptenMouseEvent& e) {
+  if (e.button != 0 && type != EMSCRIPTEN_EVENT_MOUSEMOVE) return false;
+  const eng::Vec2 point = Point(e.targetX, e.targetY), size = canvas_.Size();
+  switch (type) {
+    case EMSCRIPTEN_EVENT_MOUSEDOWN: loop_->Down(0, point, size); break;
+    case EMSCRIPTEN_EVENT_MOUSEMOVE:
+      if (loop_->IsHeld(0)) loop_->Move(0, point, size);
+      break;
+    default:
+      if (loop_->IsHeld(0)) loop_->Up(0, point, size);
+      break;
+  }
+  return true;
+}
+
+bool WebPage::Key(int type, const EmscriptenKeyboardEvent& e) {
+  static const std::set<std::string> steering = {"KeyW", "KeyA", "KeyS", "KeyD",
+                                                 "ArrowUp", "ArrowLeft", "ArrowDown", "ArrowRight"};
+  if (!steering.count(e.code)) return false;
+  if (type == EMSCRIPTEN_EVENT_KEYDOWN) keys_.insert(e.code);
+  else keys_.erase(e.code);
+  return true;  // the arrows do not scroll the page
+}
+
+SteeringKeys WebPage::Keys() const {
+  SteeringKeys keys;
+  keys.left = keys_.count("KeyA") || keys_.count("ArrowLeft");
+  keys.right = keys_.count("KeyD") || keys_.count("ArrowRight");
+  keys.up = keys_.count("KeyW") || keys_.count("ArrowUp");
+  keys.down = keys_.count("KeyS") || keys_.count("ArrowDown");
+  return keys;
+}
+
+void WebPage::Listen() {
+  const char* canvas = WebCanvas::kSelector;
+  auto touch = [](int type, const EmscriptenTouchEvent* e, void* page) -> EM_BOOL {
+    return static_cast<WebPage*>(page)->Touch(type, *e);
+  };
+  emscripten_set_touchstart_callback(canvas, this, true, touch);
+  emscripten_set_touchmove_callback(canvas, this, true, touch);
+  emscripten_set_touchend_callback(canvas, this, true, touch);
+  emscripten_set_touchcancel_callback(canvas, this, true, touch);
+  auto mouse = [](int type, const EmscriptenMouseEvent* e, void* page) -> EM_BOOL {
+    return static_cast<WebPage*>(page)->Mouse(type, *e);
+  };
+  emscripten_set_mousedown_callback(canvas, this, true, mouse);
+  // Moves and the release are followed outside the canvas too.
+  emscripten_set_mousemove_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, true, mouse);
+  emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, true, mouse);
+  auto key = [](int type, const EmscriptenKeyboardEvent* e, void* page) -> EM_BOOL {
+    return static_cast<WebPage*>(page)->Key(type, *e);
+  };
+  emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, true, key);
+  emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, true, key);
+  emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, true,
+                               [](int, const EmscriptenFocusEvent*, void* page) -> EM_BOOL {
+                                 static_cast<WebPage*>(page)->keys_.clear();  // keys lifted elsewhere
+                                 return false;
+                               });
+  emscripten_set_visibilitychange_callback(this, true,
+                                           [](int, const EmscriptenVisibilityChangeEvent* e, void* page) -> EM_BOOL {
+                                             static_cast<WebPage*>(page)->SetHidden(e->hidden);
+                                             return false;
+                                           });
+  emscripten_set_beforeunload_callback(this, [](int, const void*, void* page) -> const char* {
+    static_cast<WebPage*>(page)->Quit();
+    return nullptr;  // no "leave this page?" question
+  });
+}
+
+std::string WebPage::Status() {
+  nlohmann::json status = nlohmann::json::parse(HeadlessRunner::SummaryJson(tally_->Summary()));
+  eng::Scene& scene = session_.Scene();
+  status["active"] = loop_->IsActive();
+  status["size"] = {canvas_.Size().x, canvas_.Size().y};
+  status["sound"] = session_.Prefs().GetInt(game::SettingsManager::kSoundKey, 1) == 1;
+  status["syncs"] = {{"started", WebStorage::SyncsStarted()}, {"finished", WebStorage::SyncsFinished()}};
+  if (const eng::GameObject* player = scene.FindFirstWithTag("Player")) {
+    const eng::Vec3 p = player->transform.Position();
+    status["player"] = {p.x, p.y, p.z};
+  }
+  nlohmann::json machines = nlohmann::json::object();
+  for (game::BurgerMaker* machine : AllComponents<game::BurgerMaker>(scene))
+    machines[machine->machineId] = {{"active", machine->Owner().IsActiveInScene()}, {"capacity", machine->maxBurgers}};
+  status["machines"] = machines;
+  // Where the screen's interface elements are, in drawing-buffer pixels.
+  nlohmann::json hud = nlohmann::json::array();
+  for (const eng::Canvas* canvas : render::RootCanvases(scene, false)) {
+    render::VisitCanvas(canvas->Owner(), render::ScreenFrame(canvas_.Size()),
+                        [&](const eng::GameObject& o, const render::UiFrame& f) {
+                          if (!o.GetComponent<eng::Button>() && !o.GetComponent<eng::Text>() &&
+                              !o.GetComponent<eng::Image>())
+                            return;
+                          const eng::Vec2 lo = f.Min(), hi = f.Max();
+                          hud.push_back({{"name", o.Path()}, {"rect", {lo.x, lo.y, hi.x, hi.y}}});
+                        });
+  }
+  status["hud"] = hud;
+  return status.dump();
+}
+
+}  // namespace app

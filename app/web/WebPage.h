@@ -1,0 +1,72 @@
+#pragma once
+// The game in a browser page: the session on the IndexedDB data folder, the shared game
+// loop driven by the page's animation frames, and the page's events.
+// - Touch (several fingers at once: one steers, others press buttons), the mouse and the
+//   keys (WASD, arrows) go to the shared pointer routing and key steering.
+// - The page hidden (another tab, the phone locked) pauses the game and stops its
+//   simulation; shown again, it resumes. Closing or reloading the page quits the game.
+// - Status() tells how the game stands, as JSON, for the page's tests and for debugging.
+#include "app/AutoplayBot.h"
+#include "app/CommandLine.h"
+#include "app/GameLoop.h"
+#include "app/GameSession.h"
+#include "app/GameTally.h"
+#include "app/web/WebAudioOutput.h"
+#include "app/web/WebCanvas.h"
+
+#include <emscripten/html5.h>
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+
+namespace app {
+
+class WebPage {
+public:
+  // The built-in level and the font, where the page's preloaded files put them.
+  static constexpr const char* kScenePath = "/game/restaurant.json";
+  static constexpr const char* kFontPath = "/game/DejaVuSans.ttf";
+
+  // The page's options as a command line: "?autoplay&seed=7" is "--autoplay --seed 7".
+  // Only what makes sense in a page is accepted (autoplay, seed, fresh); the page plays in
+  // real time, as the window does.
+  static bool ParseQuery(const std::string& query, CommandLine& out, std::string& error);
+
+  explicit WebPage(const CommandLine& options);
+  ~WebPage();
+  WebPage(const WebPage&) = delete;
+  WebPage& operator=(const WebPage&) = delete;
+
+  // Opens the session and the canvas and starts the animation loop; false with `error`.
+  bool Start(std::string& error);
+  std::string Status();
+
+private:
+  static void FrameThunk(void* page) { static_cast<WebPage*>(page)->Frame(); }
+  void Frame();
+  void Listen();
+  void SetHidden(bool hidden);
+  void Quit();
+  bool Touch(int type, const EmscriptenTouchEvent& e);
+  bool Mouse(int type, const EmscriptenMouseEvent& e);
+  bool Key(int type, const EmscriptenKeyboardEvent& e);
+  SteeringKeys Keys() const;
+  eng::Vec2 Point(long cssX, long cssY) const;
+
+  CommandLine options_;
+  GameSession session_;
+  WebCanvas canvas_;
+  std::unique_ptr<GameLoop> loop_;
+  std::optional<AutoplayBot> bot_;
+  std::optional<GameTally> tally_;
+  WebAudioOutput audio_;
+  bool sound_ = false;
+  std::set<std::string> keys_;
+  double lastFrame_ = 0.0;
+  bool quit_ = false;
+};
+
+}  // namespace app

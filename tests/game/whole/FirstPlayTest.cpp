@@ -1,0 +1,149 @@
+// A new player's first loop in the real level, steered with the joystick the way a thumb
+// would: the guide's arrow points at each step in turn (the starting money, the grill's pay
+// point, where to stand to cook, the feeder, the sell station, the money pile, the first
+// dirty chair) and then at the first machine to buy; the ground arrow follows it.
+#include "app/GameSession.h"
+#include "engine/input/Joystick.h"
+#include "engine/nav/NavWorld.h"
+#include "engine/scene/Scene.h"
+#include "engine/storage/TempFolder.h"
+#include "game/effects/ArrowAboveObject.h"
+#include "game/effects/ArrowTargeting.h"
+#include "game/service/Chair.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using eng::Vec3;
+
+constexpr float kDt = 1.0f / 60.0f;
+
+class FirstPlay : public ::testing::Test {
+protected:
+  void SetUp() override {
+    app::SessionOptions options;
+    options.dataDir = folder.Path();
+    options.fresh = true;
+    options.seed = 7;
+    std::string error;
+    ASSERT_TRUE(session.Open(options, error)) << error;
+    eng::Scene& s = session.Scene();
+    player = s.FindFirstWithTag("Player");
+    stick = s.FindFirst<eng::Joystick>();
+    guide = s.FindFirst<game::ArrowAboveObject>();
+    ASSERT_TRUE(player && stick && guide);
+  }
+  eng::Scene& S() { return session.Scene(); }
+  void Step() { S().Step(kDt); }
+  // Steps until `done` holds; false after `seconds` of game time.
+  bool WaitFor(const std::function<bool()>& done, float seconds) {
+    for (int i = 0; i < static_cast<int>(seconds / kDt); ++i) {
+      if (done()) return true;
+      Step();
+    }
+    return done();
+  }
+  // Steers along a path on the navigation mesh until the player stands on `to`, then lets go.
+  void WalkTo(Vec3 to) {
+    std::vector<Vec3> path;
+    if (!S().Nav().FindPath(player->transform.Position(), to, path) || path.empty()) path = {to};
+    size_t next = 0;
+    for (int frame = 0; frame < 60 * 30 && next < path.size(); ++frame) {
+      eng::Vec3 d = path[next] - player->transform.Position();
+      d.y = 0.0f;
+      const float left = glm::length(d);
+      if (left < 0.12f) {
+        ++next;
+        continue;
+      }
+      const float push = std::min(1.0f, 0.3f + left);  // ease in at the end
+      stick->SetAxes(push * d.x / left, push * d.z / left);
+      Step();
+    }
+    stick->SetAxes(0.0f, 0.0f);
+    Step();
+  }
+  const eng::GameObject* Target() const {
+    const int i = guide->CurrentTargetIndex();
+    return i >= 0 && i < static_cast<int>(guide->targets.size()) ? guide->targets[static_cast<size_t>(i)].Get() : nullptr;
+  }
+  // The guide points at `name`: its arrow hovers over it and the ground arrow leads there.
+  void ExpectGuideAt(const std::string& name) {
+    const eng::GameObject* target = Target();
+    ASSERT_NE(target, nullptr) << "while waiting for " << name;
+    EXPECT_EQ(target->Name(), name);
+    Step();  // the arrow takes its place in the frame after it moves on
+    const Vec3 over = guide->OwnerTransform().Position(), at = target->transform.Position();
+    EXPECT_NEAR(over.x, at.x, 1e-3f) << name;
+    EXPECT_NEAR(over.z, at.z, 1e-3f) << name;
+    EXPECT_GT(over.y, at.y + 2.0f) << name;
+  }
+  bool GuideOn(const std::string& name) const { return Target() && Target()->Name() == name; }
+  Vec3 At(const char* path) { return S().FindPath(path)->transform.Position(); }
+
+  TempFolder folder;
+  app::GameSession session;
+  eng::GameObject* player = nullptr;
+  eng::Joystick* stick = nullptr;
+  game::ArrowAboveObject* guide = nullptr;
+};
+
+TEST_F(FirstPlay, TheGuideLeadsThroughTheWholeFirstLoopAndHandsOverToThePrices) {
+  const auto* ground = S().FindFirst<game::ArrowTargeting>();
+  ASSERT_NE(ground, nullptr);
+  EXPECT_EQ(ground->target.Get(), &guide->Owner()) << "the ground arrow leads where the guide hovers";
+
+  Step();
+  ExpectGuideAt("StartMony");
+  WalkTo(At("StartMony"));
+  ASSERT_TRUE(WaitFor([&] { return GuideOn("BuyGrill"); }, 5.0f));
+  ExpectGuideAt("BuyGrill");
+
+  WalkTo(At("GrillPurchaseSpot/BuyGrill"));
+  ASSERT_TRUE(WaitFor([&] { return GuideOn("GuideCook"); }, 10.0f)) << "buying the grill";
+  ExpectGuideAt("GuideCook");
+  EXPECT_TRUE(S().FindPath("GrillStation")->IsActive());
+
+  WalkTo(At("GrillPurchaseSpot/GuideCook"));
+  ASSERT_TRUE(WaitFor([&] { return GuideOn("GuideFeed"); }, 10.0f)) << "the first burger";
+  ExpectGuideAt("GuideFeed");
+  WaitFor([] { return false; }, 9.0f);  // a full stack to take to the counter
+
+  WalkTo(At("GuideFeed"));
+  ASSERT_TRUE(WaitFor([&] { return GuideOn("GuideServe"); }, 10.0f)) << "feeding the counter";
+  ExpectGuideAt("GuideServe");
+  WaitFor([] { return false; }, 5.0f);
+
+  WalkTo(At("GuideServe"));
+  ASSERT_TRUE(WaitFor([&] { return GuideOn("GuideCollect"); }, 40.0f)) << "serving a customer";
+  ExpectGuideAt("GuideCollect");
+  WaitFor([] { return false; }, 3.0f);
+
+  WalkTo(At("GuideCollect"));
+  ASSERT_TRUE(WaitFor([&] { return GuideOn("GuideClean"); }, 5.0f)) << "picking up the money";
+  ExpectGuideAt("GuideClean");
+
+  // The chair step waits at a seated customer's chair and moves to the one that gets dirty.
+  auto dirty = [&]() -> const game::Chair* {
+    for (const game::Chair* c : S().FindAll<game::Chair>())
+      if (c->NeedsCleaning()) return c;
+    return nullptr;
+  };
+  ASSERT_TRUE(WaitFor([&] { return dirty() != nullptr; }, 90.0f)) << "a customer eats and leaves";
+  Step();
+  const Vec3 chair = dirty()->OwnerTransform().Position();
+  ExpectGuideAt("GuideClean");
+  EXPECT_NEAR(Target()->transform.Position().x, chair.x, 1e-3f);
+  EXPECT_NEAR(Target()->transform.Position().z, chair.z, 1e-3f);
+  WalkTo(chair);
+  ASSERT_TRUE(WaitFor([&] { return GuideOn("BuySoda"); }, 5.0f)) << "cleaning the chair, reached with the joystick";
+  ExpectGuideAt("BuySoda");
+  EXPECT_TRUE(guide->Owner().IsActive()) << "the guide stays on for the first purchases";
+}
+
+}  // namespace

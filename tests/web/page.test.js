@@ -1,0 +1,190 @@
+// The page in headless Chromium, served locally: it draws the restaurant, plays by touch
+// and by the bot, keeps its game in IndexedDB across reloads, starts offline after one
+// visit, fits a phone held upright, and sets a damaged save aside.
+'use strict';
+const assert = require('node:assert/strict');
+const { test, before, after } = require('node:test');
+const h = require('./pageHarness.js');
+
+let server;
+before(async () => { server = await h.serve(); });
+after(async () => { await server.close(); });
+
+// The canvas's pixels as the game drew them in the last frame (read in the same frame).
+async function canvasPixels(page) {
+  return page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => {
+    const gl = document.getElementById('canvas');
+    const copy = document.createElement('canvas');
+    copy.width = gl.width;
+    copy.height = gl.height;
+    const c = copy.getContext('2d');
+    c.drawImage(gl, 0, 0);
+    resolve({ width: copy.width, height: copy.height, data: Array.from(c.getImageData(0, 0, copy.width, copy.height).data) });
+  })));
+}
+
+test('the canvas shows the restaurant in its own colours', async () => {
+  const browser = await h.launch();
+  try {
+    const page = await browser.newPage({ viewport: { width: 640, height: 360 } });
+    await page.goto(server.url);
+    await h.waitFor(page, h.playing(30), 'thirty frames');
+    const { data, width, height } = await canvasPixels(page);
+    assert.equal(width, 640);
+    assert.equal(height, 360);
+    const colours = new Set();
+    let floor = 0, sky = 0;
+    for (let i = 0; i < data.length; i += 4) {
+      const [r, g, b] = [data[i], data[i + 1], data[i + 2]];
+      colours.add((r >> 3) << 10 | (g >> 3) << 5 | b >> 3);
+      if (r > 200 && g > 180 && b > 150 && r > b + 15) floor++;  // the warm floor tiles
+      if (b > r + 40 && b > 180) sky++;                          // the blue around the building
+    }
+    const pixels = width * height;
+    assert.ok(colours.size > 200, `only ${colours.size} colours: blank or flat`);
+    assert.ok(floor > pixels * 0.15, `floor tiles cover ${(100 * floor / pixels).toFixed(1)}%`);
+    assert.ok(sky > pixels * 0.02, `the surroundings cover ${(100 * sky / pixels).toFixed(1)}%`);
+  } finally {
+    await browser.close();
+  }
+});
+
+test('a touch drag steers the player while a second finger taps the sound button', async () => {
+  const browser = await h.launch();
+  try {
+    const context = await browser.newContext({ viewport: { width: 800, height: 450 }, hasTouch: true });
+    const page = await context.newPage();
+    await page.goto(server.url);
+    const start = await h.waitFor(page, h.playing(20), 'twenty frames');
+    const sound = start.hud.find((e) => e.name.endsWith('/SoundButton'));
+    assert.ok(sound, `no sound button in ${JSON.stringify(start.hud.map((e) => e.name))}`);
+    const cdp = await context.newCDPSession(page);
+    const touch = (type, points) => cdp.send('Input.dispatchTouchEvent', { type, touchPoints: points });
+    const finger = (x, y) => ({ x, y, id: 1 });
+    await touch('touchStart', [finger(400, 300)]);
+    for (let i = 1; i <= 20; ++i) {
+      await touch('touchMove', [finger(400 + 4 * i, 300)]);
+      await page.waitForTimeout(25);
+    }
+    // Holding the stick to the right, a second finger taps the sound button.
+    const [x0, y0, x1, y1] = sound.rect;
+    const tap = { x: (x0 + x1) / 2, y: (y0 + y1) / 2, id: 2 };
+    await touch('touchStart', [finger(480, 300), tap]);
+    await page.waitForTimeout(100);
+    await touch('touchMove', [finger(482, 300), tap]);
+    await page.waitForTimeout(700);
+    await touch('touchEnd', []);
+    await page.waitForTimeout(100);
+    const moved = await h.status(page);
+    const dx = moved.player[0] - start.player[0], dz = moved.player[2] - start.player[2];
+    assert.ok(Math.hypot(dx, dz) > 1.0, `the player moved only ${Math.hypot(dx, dz).toFixed(2)}`);
+    assert.equal(moved.sound, !start.sound, 'the tap while steering switched the sound');
+  } finally {
+    await browser.close();
+  }
+});
+
+test('the bot buys the grill; after a reload the wallet and the grill are back', async () => {
+  const { context, close } = await h.launchPersistent();
+  try {
+    const page = await context.newPage();
+    await page.goto(server.url + '?autoplay');
+    await h.waitFor(page, (s) => s.purchases.some((p) => p.name === 'BuyGrill') && s.earned > 0,
+                    'the grill bought and food sold', 60000);
+    // Hidden, the game pauses (and saves); its time stands still.
+    await h.setHidden(page, true);
+    const hidden = await h.waitFor(page, (s) => !s.active && h.synced(s), 'the save in IndexedDB');
+    await page.waitForTimeout(300);
+    const later = await h.status(page);
+    assert.equal(later.frames, hidden.frames, 'no frames while hidden');
+    assert.equal(later.seconds, hidden.seconds);
+    await h.setHidden(page, false);
+    await h.waitFor(page, (s) => s.active && s.frames > hidden.frames, 'play again once shown');
+    await h.setHidden(page, true);
+    const kept = await h.waitFor(page, (s) => !s.active && h.synced(s), 'the save in IndexedDB');
+
+    await page.goto(server.url);
+    const back = await h.waitFor(page, h.playing(5), 'the game after the reload');
+    assert.equal(back.wallet, kept.wallet);
+    assert.equal(back.machines.burgerMachine.active, true, 'the grill is back');
+    assert.equal(back.machines.burgerMachine.capacity, kept.machines.burgerMachine.capacity);
+  } finally {
+    await close();
+  }
+});
+
+test('after one visit the game starts with no network', async () => {
+  const own = await h.serve();
+  const browser = await h.launch();
+  try {
+    const context = await browser.newContext();
+    const page = await context.newPage();
+    await page.goto(own.url);
+    await h.waitFor(page, h.playing(5), 'the first visit');
+    await page.evaluate(() => navigator.serviceWorker.ready);
+    await page.waitForFunction(() => navigator.serviceWorker.controller !== null || location.reload(), null,
+                               { timeout: 20000 });
+    await own.close();
+    await context.setOffline(true);
+    await page.reload();
+    await h.waitFor(page, h.playing(5), 'the game offline');
+  } finally {
+    await browser.close();
+  }
+});
+
+test('a phone held upright (390 x 844 at 3x) shows the whole interface, sharp', async () => {
+  const browser = await h.launch();
+  try {
+    const page = await browser.newPage({ viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true,
+                                         hasTouch: true });
+    await page.goto(server.url);
+    const s = await h.waitFor(page, h.playing(10), 'ten frames');
+    assert.deepEqual(s.size, [1170, 2532]);
+    assert.ok(s.hud.length >= 5, `only ${s.hud.length} interface elements`);
+    for (const e of s.hud) {
+      const [x0, y0, x1, y1] = e.rect;
+      assert.ok(x0 >= -0.5 && y0 >= -0.5 && x1 <= 1170.5 && y1 <= 2532.5,
+                `${e.name} at ${e.rect.map((v) => v.toFixed(0))} leaves the screen`);
+    }
+    // Turned to landscape, the picture follows.
+    await page.setViewportSize({ width: 844, height: 390 });
+    await h.waitFor(page, (t) => t.size[0] === 2532 && t.size[1] === 1170, 'the turned picture');
+  } finally {
+    await browser.close();
+  }
+});
+
+test('a damaged save in storage is set aside with an error and the game starts', async () => {
+  const { context, close } = await h.launchPersistent();
+  try {
+    const page = await context.newPage();
+    await page.goto(server.url);
+    await h.waitFor(page, (s) => h.synced(s), 'a first save');
+    // The stored save is damaged while no game runs.
+    await page.goto(server.url + 'manifest.webmanifest');
+    await page.evaluate(() => new Promise((resolve, reject) => {
+      const open = indexedDB.open('/data');
+      open.onerror = () => reject(open.error);
+      open.onsuccess = () => {
+        const db = open.result;
+        const tx = db.transaction('FILE_DATA', 'readwrite');
+        tx.objectStore('FILE_DATA').put({ timestamp: new Date(), mode: 0o100644,
+                                          contents: new TextEncoder().encode('{"playerMoney": 5, "machines": [') },
+                                        '/data/savegame.json');
+        tx.oncomplete = () => { db.close(); resolve(); };
+        tx.onerror = () => reject(tx.error);
+      };
+    }));
+    const lines = h.watchConsole(page);
+    await page.goto(server.url);
+    await h.waitFor(page, (s) => h.playing(10)(s) && h.synced(s), 'the game despite the damaged save');
+    const error = lines.find((l) => l.startsWith('error: ') && l.includes("The save file '/data/savegame.json' cannot be loaded"));
+    assert.ok(error, `no error line in:\n${lines.join('\n')}`);
+    assert.match(error, /kept as '\/data\/savegame\.json\.bad'/);
+    const kept = await page.evaluate(() => FS.readFile('/data/savegame.json.bad', { encoding: 'utf8' }));
+    assert.equal(kept, '{"playerMoney": 5, "machines": [');
+  } finally {
+    await close();
+  }
+});

@@ -1,0 +1,107 @@
+// What the page's tests share: a static server for the built page (build-web/page), and
+// Debian's chromium driven by playwright-core with software WebGL and no network of its own.
+'use strict';
+const fs = require('node:fs');
+const http = require('node:http');
+const os = require('node:os');
+const path = require('node:path');
+const { chromium } = require('playwright-core');
+
+const root = path.resolve(__dirname, '..', '..');
+const pageDir = process.env.RESTAURANT_PAGE_DIR || path.join(root, 'build-web', 'page');
+const chromiumPath = process.env.RESTAURANT_CHROMIUM || '/usr/bin/chromium';
+
+const types = {
+  '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.data': 'application/octet-stream',
+  '.png': 'image/png', '.webmanifest': 'application/manifest+json', '.json': 'application/json',
+};
+
+// Serves the page's folder on 127.0.0.1 at a free port until close().
+async function serve(dir = pageDir) {
+  const server = http.createServer((req, res) => {
+    const url = new URL(req.url, 'http://localhost');
+    const name = url.pathname === '/' ? 'index.html' : decodeURIComponent(url.pathname.slice(1));
+    const file = path.join(dir, name);
+    if (!file.startsWith(dir) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
+      res.writeHead(404).end();
+      return;
+    }
+    res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream',
+                         'Cache-Control': 'no-cache' });
+    fs.createReadStream(file).pipe(res);
+  });
+  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+  const sockets = new Set();
+  server.on('connection', (s) => { sockets.add(s); s.on('close', () => sockets.delete(s)); });
+  return {
+    url: `http://127.0.0.1:${server.address().port}/`,
+    close: () => new Promise((resolve) => { for (const s of sockets) s.destroy(); server.close(resolve); }),
+  };
+}
+
+const launchArgs = ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--disable-background-networking',
+                    '--disable-component-update', '--disable-default-apps', '--disable-sync', '--no-first-run',
+                    '--autoplay-policy=no-user-gesture-required'];
+
+function launch() {
+  return chromium.launch({ executablePath: chromiumPath, args: launchArgs });
+}
+
+// A browser whose profile (IndexedDB, service worker) lives in a fresh folder, for reloads.
+async function launchPersistent(options = {}) {
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'restaurant-profile-'));
+  const context = await chromium.launchPersistentContext(profile, { executablePath: chromiumPath, args: launchArgs,
+                                                                     ...options });
+  const close = async () => { await context.close(); fs.rmSync(profile, { recursive: true, force: true }); };
+  return { context, close };
+}
+
+// Collects the page's console lines.
+function watchConsole(page) {
+  const lines = [];
+  page.on('console', (m) => lines.push(`${m.type()}: ${m.text()}`));
+  page.on('pageerror', (e) => lines.push(`pageerror: ${e.message}`));
+  return lines;
+}
+
+// The game's status (WebPage::Status), or null before the game runs.
+async function status(page) {
+  return page.evaluate(() => {
+    if (typeof Module === 'undefined' || !Module._restaurant_status || !Module.calledRun) return null;
+    const pointer = Module._restaurant_status();
+    const text = UTF8ToString(pointer);
+    Module._free(pointer);
+    const s = JSON.parse(text);
+    return Object.keys(s).length ? s : null;
+  });
+}
+
+// Waits until `check(status)` holds (polling), and returns that status.
+async function waitFor(page, check, what, timeoutMs = 30000) {
+  const end = Date.now() + timeoutMs;
+  let last = null;
+  while (Date.now() < end) {
+    last = await status(page);
+    if (last && check(last)) return last;
+    await page.waitForTimeout(100);
+  }
+  throw new Error(`timed out waiting for ${what}; last status: ${JSON.stringify(last)}`);
+}
+
+const playing = (minFrames = 10) => (s) => s.frames >= minFrames;
+
+// All saves have reached IndexedDB.
+const synced = (s) => s.syncs.started > 0 && s.syncs.finished === s.syncs.started;
+
+// Tells the page it is hidden or shown, as the browser does when the tab is switched or
+// the phone is locked.
+async function setHidden(page, hidden) {
+  await page.evaluate((h) => {
+    Object.defineProperty(document, 'hidden', { value: h, configurable: true });
+    Object.defineProperty(document, 'visibilityState', { value: h ? 'hidden' : 'visible', configurable: true });
+    document.dispatchEvent(new Event('visibilitychange'));
+  }, hidden);
+}
+
+module.exports = { root, pageDir, serve, launch, launchPersistent, watchConsole, status, waitFor, playing, synced,
+                   setHidden };
