@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # A window session, played by the bot under a virtual display and recorded, replays
-# headless to the same end state.
+# headless to the same end state, and in the window too (at four times its pace).
 #   window_replay_test.sh GAME
 set -euo pipefail
 game=$1
@@ -20,3 +20,6 @@ if [[ -z $frames || $frames -lt 100 ]]; then
 fi
 "$game" --replay "$dir/window.replay" --headless | tee "$dir/replayed"
 grep -q "^The replay matches the recording: $((frames - 1)) frames played" "$dir/replayed"
+SDL_AUDIODRIVER=dummy xvfb-run -a -s '-screen 0 1280x720x24' \
+  "$game" --replay "$dir/window.replay" --speed 4 | tee "$dir/replayed-window"
+grep -q "^The replay matches the recording: $((frames - 1)) frames played" "$dir/replayed-window"
