@@ -28,7 +28,6 @@ public:
   bool Open(Recording recording, const std::filesystem::path& level, std::string& error);
 
   GameSession& Session() { return *session_; }
-  const Recording& Played() const { return recording_; }
 
   // Plays the next recorded frame. False when there is nothing left to play, or when the
   // replay has just parted from the recording (Differs()).

@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <fstream>
 #include <random>
+#include <sstream>
 
 namespace {
 
@@ -178,6 +179,54 @@ TEST_F(ReplayTest, ARecordingOfAnotherBuildOrLevelIsRefused) {
     EXPECT_NE(error.find("it was recorded on another level ('"), std::string::npos) << error;
     EXPECT_NE(error.find("give the recorded level with --scene"), std::string::npos) << error;
   }
+}
+
+// What F9, the settings button and the check mode call mid-session: the session so far, to
+// a file named by the date and time in the data folder, and a line saying where. It
+// replays from the session's start to the state the scene is in now, taps since the last
+// step included.
+TEST_F(ReplayTest, TheSessionSoFarIsSavedToTheDataFolderAndReplays) {
+  std::string error;
+  std::optional<std::filesystem::path> saved;
+  {
+    app::SessionOptions options;
+    options.dataDir = folder.Path() / "data";
+    options.fresh = true;
+    options.seed = 4;
+    app::GameSession session;
+    ASSERT_TRUE(session.Open(options, error)) << error;
+    app::SessionRecorder recorder(session);
+    app::AutoplayBot bot(session.Scene());
+    for (int frame = 0; frame < 600; ++frame) {
+      bot.Update();
+      app::SessionRecorder::Step(session.Scene(), app::HeadlessRunner::kFrameSeconds, &recorder);
+    }
+    auto* settings = session.Scene().FindPath("HUD/SettingsButton")->GetComponent<eng::Button>();
+    recorder.ButtonClicked(*settings);
+    settings->Click();  // opens the panel: a change since the last step
+    std::ostringstream messages;
+    saved = recorder.SaveNow(messages);
+    ASSERT_TRUE(saved.has_value()) << messages.str();
+    EXPECT_EQ(saved->parent_path(), folder.Path() / "data");
+    EXPECT_EQ(saved->filename().string().rfind("recording-", 0), 0u) << *saved;
+    EXPECT_EQ(saved->extension(), ".replay");
+    EXPECT_EQ(messages.str(),
+              fmt::format("Recording of the session so far (0:10 of game time, 600 frames) written to {}\n",
+                          saved->string()));
+    const std::optional<std::filesystem::path> again = recorder.SaveNow(messages);
+    ASSERT_TRUE(again.has_value());
+    EXPECT_NE(*again, *saved) << "a second save in the same second gets a name of its own";
+    // The game goes on; the file holds what was played until it was saved.
+    app::SessionRecorder::Step(session.Scene(), app::HeadlessRunner::kFrameSeconds, &recorder);
+  }
+  app::Recording recording;
+  ASSERT_TRUE(app::Recording::ReadFile(*saved, recording, error)) << error;
+  app::SessionReplayer replayer;
+  ASSERT_TRUE(replayer.Open(recording, {}, error)) << error;
+  app::HeadlessRunner::Replay(replayer, {});
+  EXPECT_TRUE(replayer.Finished()) << replayer.Difference();
+  EXPECT_EQ(replayer.FramesPlayed(), 600u);
+  EXPECT_TRUE(replayer.Session().Scene().FindPath("HUD/SettingsPanel")->IsActive()) << "the tap was played too";
 }
 
 // The replay starts from the save the session started with, in a folder of its own.
