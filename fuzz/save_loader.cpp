@@ -7,9 +7,11 @@
 #include "engine/scene/Scene.h"
 #include "engine/scenefile/SceneLoader.h"
 #include "game/GameComponents.h"
+#include "game/money/MoneyDrop.h"
 #include "game/money/MoneyManager.h"
 #include "game/persistence/SaveManager.h"
 #include "game/production/BurgerMaker.h"
+#include "game/purchases/MachineBuy.h"
 
 #include <nlohmann/json.hpp>
 
@@ -60,12 +62,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 "three machines are saved");
   for (int i = 0; i < 3; ++i)
     fuzz::Require(saved["machines"][i].value("maxSpawn", -1) == capacity[i], "the saved capacity is the machine's");
+  // The money held: the pile is always saved, the fries point while it is on and paid into.
+  const auto& pile = *scene.FindPath("SellMoney")->GetComponent<game::MoneyDrop>();
+  const auto& point = *scene.FindPath("BuyFries")->GetComponent<game::MachineBuy>();
+  const nlohmann::json piles = saved.value("moneyPiles", nlohmann::json::array());
+  fuzz::Require(piles == nlohmann::json::parse(R"([{"objectId": "SellMoney", "currentMoneyAmount": )" +
+                                               std::to_string(pile.currentMoneyAmount) + "}]"),
+                "the saved pile holds the pile's coins");
+  const bool paidInto = point.Owner().IsActiveInScene() && point.RemainingCost() != point.cost;
+  const nlohmann::json points = saved.value("payPoints", nlohmann::json::array());
+  fuzz::Require(points == (paidInto ? nlohmann::json::parse(R"([{"objectId": "BuyFries", "remainingCost": )" +
+                                                            std::to_string(point.RemainingCost()) + "}]")
+                                    : nlohmann::json::array()),
+                "the saved pay point holds what is left to pay");
 
   if (std::filesystem::exists(kept)) {
     fuzz::Require(fuzz::ReadFile(kept) == input, "the kept copy is the refused file");
     fuzz::Require(setup.log.Errors() == 1, "one error names the refused file");
     fuzz::Require(wallet == kSceneWallet, "a refused file leaves the scene's wallet");
     for (int c : capacity) fuzz::Require(c == kSceneCapacity, "a refused file leaves the scene's capacities");
+    fuzz::Require(pile.currentMoneyAmount == 0 && point.RemainingCost() == point.cost,
+                  "a refused file leaves the money held as the scene has it");
   } else {
     fuzz::Require(setup.log.Errors() == 0, "a loaded file gives no error");
   }

@@ -334,6 +334,13 @@ T* TakeByName(std::vector<T*>& candidates, const std::string& name) {
   return found;
 }
 
+// A level may have lowered a price since the game was saved.
+void WarnIfAbovePrice(const PayPointState& state, int price) {
+  if (state.remainingCost > price)
+    eng::Log::Warning("Pay point '{}': the saved game leaves {} to pay, more than its price of {}; it asks its price.",
+                      state.objectId, state.remainingCost, price);
+}
+
 }  // namespace
 
 std::vector<PayPointState> SaveManager::GetPayPointStates() const {
@@ -357,8 +364,10 @@ void SaveManager::RestorePayPoints(const std::vector<PayPointState>& states) {
   std::vector<GrillPayPoint*> grill = GetScene().FindAll<GrillPayPoint>();
   for (const PayPointState& state : states) {
     if (PayInPoint* point = TakeByName(payIn, state.objectId)) {
+      WarnIfAbovePrice(state, point->cost);
       point->RestoreRemainingCost(state.remainingCost);
     } else if (GrillPayPoint* point = TakeByName(grill, state.objectId)) {
+      WarnIfAbovePrice(state, point->Price());
       point->RestoreAmountToDeduct(state.remainingCost);
     } else {
       eng::Log::Warning("Pay point '{}' of the saved game is not in the scene; what was paid into it is not restored.",

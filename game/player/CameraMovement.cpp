@@ -7,6 +7,7 @@
 #include "engine/tween/Tweens.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace game {
 
@@ -30,11 +31,29 @@ float CameraMovement::FramedX(float x) const {
   return std::clamp(x, lo, hi);
 }
 
+float CameraMovement::FramedZ(eng::Vec3 at) const {
+  const float z = at.z + _offset.z;
+  if (!(_frameMaxZ > _frameMinZ)) return z;
+  const eng::Camera* camera = _camera->GetComponent<eng::Camera>();
+  const eng::Vec2 screen = GetScene().GetInput().screenSize;
+  if (!camera || screen.x <= 0.0f || screen.y <= 0.0f) return z;
+  // Where the middle of the screen's top and bottom edges meet the player's floor.
+  auto reach = [&](float screenY, float& floorZ) {
+    const eng::Ray ray = camera->ScreenPointToRay({0.5f * screen.x, screenY}, screen);
+    if (ray.direction.y > -1e-4f) return false;  // above the horizon: it never meets the floor
+    floorZ = ray.origin.z + ray.direction.z * (at.y - ray.origin.y) / ray.direction.y;
+    return true;
+  };
+  float nearZ = 0.0f, farZ = 0.0f;
+  if (reach(screen.y, nearZ) && reach(0.0f, farZ) && std::abs(farZ - nearZ) < _frameMaxZ - _frameMinZ) return z;
+  return 0.5f * (_frameMinZ + _frameMaxZ) + _offset.z;
+}
+
 void CameraMovement::Follow() {
   if (!_player) return;
   eng::Tweens& tweens = GetScene().GetTweens();
   tweens.MoveX(*_camera, FramedX(_player->transform.Position().x + _offset.x), _speed * DeltaTime());
-  tweens.MoveZ(*_camera, _player->transform.Position().z + _offset.z, _speed * DeltaTime());
+  tweens.MoveZ(*_camera, FramedZ(_player->transform.Position()), _speed * DeltaTime());
 }
 
 }  // namespace game

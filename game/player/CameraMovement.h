@@ -5,8 +5,11 @@
 // With a frame set (`_frameMinX` < `_frameMaxX`, world X of the restaurant's walls) the
 // camera, looking along +Z, keeps its view across inside that range at the main camera's
 // fitting distance: it stops short of a wall instead of showing what lies past it, and
-// stays on the middle when the screen sees more than the whole range. Without a frame it
-// follows the player's X exactly.
+// stays on the middle when the screen sees more than the whole range. With a frame from
+// front to back (`_frameMinZ` < `_frameMaxZ`) a screen that sees more floor from its
+// bottom edge to its top edge than the frame holds (a phone held upright) keeps the
+// frame's middle in the middle of the screen instead of following the player's Z.
+// Without a frame it follows the player exactly.
 #include "engine/core/MathUtil.h"
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/ComponentRegistry.h"
@@ -22,12 +25,16 @@ public:
   float _speed = 0.0f;
   float _frameMinX = 0.0f;
   float _frameMaxX = 0.0f;
+  float _frameMinZ = 0.0f;
+  float _frameMaxZ = 0.0f;
 
   static void Fields(eng::FieldList<CameraMovement>& f) {
     f.add("_player", &CameraMovement::_player)
         .add("_speed", &CameraMovement::_speed)
         .add("_frameMinX", &CameraMovement::_frameMinX)
-        .add("_frameMaxX", &CameraMovement::_frameMaxX);
+        .add("_frameMaxX", &CameraMovement::_frameMaxX)
+        .add("_frameMinZ", &CameraMovement::_frameMinZ)
+        .add("_frameMaxZ", &CameraMovement::_frameMaxZ);
   }
 
   void OnCreate() override;
@@ -37,8 +44,9 @@ public:
   void Follow();
 
 private:
-  // Where the camera's X goes for a player at `x`.
+  // Where the camera's X and Z go for the player at `at`.
   float FramedX(float x) const;
+  float FramedZ(eng::Vec3 at) const;
 
   eng::Ref<eng::GameObject> _camera;
   eng::Vec3 _offset{0.0f};

@@ -22,17 +22,19 @@ using Json = nlohmann::ordered_json;
 
 // A game some way in: money, bigger machines, the soda machine bought.
 const SavedState kProgress{98765, 3, 4, 5, true, false, false, true};
+// The same, with 380 coins paid into the fries point and 40 lying on the pile.
+const SavedState kHeld{98765, 3, 4, 5, true, false, false, true, 120, 40};
 
 class HostileSave : public ::testing::Test {
 protected:
-  // The file the game itself writes for kProgress.
-  std::string ProgressFile() {
+  // The file the game itself writes for `state`.
+  std::string ProgressFile(const SavedState& state = kProgress) {
     const std::filesystem::path folder = dir.Path() / "progress";
     std::filesystem::create_directory(folder);
     {
       SavedParts game(folder);
       game.Start();
-      game.SaveState(kProgress);
+      game.SaveState(state);
     }
     std::string file = dir.Contents("progress/savegame.json");
     std::filesystem::remove_all(folder);
@@ -308,6 +310,32 @@ TEST_F(HostileSave, OddButReadableFilesLoadByTheReadersRules) {
     SCOPED_TRACE(c.name);
     ExpectLoaded(c.contents, c.expected);
   }
+}
+
+TEST_F(HostileSave, MoneyHeldByThePayPointAndThePileComesBack) {
+  const std::string file = ProgressFile(kHeld);
+  EXPECT_NE(file.find(R"("payPoints")"), std::string::npos) << file;
+  ExpectLoaded(file, kHeld);
+
+  // At the ends of the range: a remainder above the price asks the price, with a warning.
+  SavedState most = kSceneValues;
+  most.pileCoins = INT_MAX;
+  ExpectLoaded(R"({"payPoints": [{"objectId": "BuyFries", "remainingCost": 2147483647}],
+                   "moneyPiles": [{"objectId": "SellMoney", "currentMoneyAmount": 2147483647}]})",
+               most);
+  EXPECT_EQ(log.Count(eng::LogLevel::Warning,
+                      "Pay point 'BuyFries': the saved game leaves 2147483647 to pay, more than its price of 500; "
+                      "it asks its price."),
+            1);
+  SavedState none = kSceneValues;
+  none.buyFriesLeft = 0;
+  none.buyFriesActive = false;  // paid in full: it hands over its reward and switches off
+  none.friesActive = true;
+  dir.Put("savegame.json", R"({"payPoints": [{"objectId": "BuyFries", "remainingCost": 0}]})");
+  SavedParts game(dir.Path());
+  game.Start();
+  game.Start();
+  EXPECT_EQ(game.State(), none);
 }
 
 TEST_F(HostileSave, ASaveFileThatIsAFolderIsReportedAndTheGameGoesOn) {

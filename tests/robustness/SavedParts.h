@@ -1,14 +1,17 @@
 #pragma once
 // The saved parts of a restaurant, loaded from data/saved_parts.json: a wallet of 250 coins,
-// a grill and two machines not yet bought (capacity 2 each), their pay points, one registry
-// and the save manager, saving into a test folder. The first frame loads the save file and
+// a grill and two machines not yet bought (capacity 2 each), their pay points (the fries
+// point asks 500 coins), one registry, an empty money pile and the save manager, saving
+// into a test folder. The first frame loads the save file and
 // the wallet's first refresh saves at once, as in the game.
 #include "engine/scene/Scene.h"
 #include "engine/scenefile/SceneLoader.h"
 #include "game/GameComponents.h"
+#include "game/money/MoneyDrop.h"
 #include "game/money/MoneyManager.h"
 #include "game/persistence/SaveManager.h"
 #include "game/production/BurgerMaker.h"
+#include "game/purchases/MachineBuy.h"
 #include "HostileText.h"
 
 #include <gtest/gtest.h>
@@ -16,11 +19,13 @@
 #include <filesystem>
 #include <string>
 
-// What the save file decides: the wallet, the capacities and which objects are on.
+// What the save file decides: the wallet, the capacities, which objects are on, what is
+// still to pay at the fries point and the coins on the pile.
 struct SavedState {
   int wallet = 0;
   int grill = 0, soda = 0, fries = 0;
   bool sodaActive = false, friesActive = false, buySodaActive = false, buyFriesActive = false;
+  int buyFriesLeft = 500, pileCoins = 0;
 
   bool operator==(const SavedState&) const = default;
 };
@@ -28,11 +33,11 @@ struct SavedState {
 inline std::ostream& operator<<(std::ostream& out, const SavedState& s) {
   return out << "{wallet " << s.wallet << ", capacities " << s.grill << "/" << s.soda << "/" << s.fries
              << ", Soda " << s.sodaActive << ", Fries " << s.friesActive << ", BuySoda " << s.buySodaActive
-             << ", BuyFries " << s.buyFriesActive << "}";
+             << ", BuyFries " << s.buyFriesActive << " asking " << s.buyFriesLeft << ", pile " << s.pileCoins << "}";
 }
 
 // The scene's own values: what a new game starts with.
-inline const SavedState kSceneValues{250, 2, 2, 2, false, false, true, true};
+inline const SavedState kSceneValues{250, 2, 2, 2, false, false, true, true, 500, 0};
 
 class SavedParts {
 public:
@@ -53,11 +58,14 @@ public:
   game::MoneyManager& Wallet() { return *scene.FindPath("Wallet")->GetComponent<game::MoneyManager>(); }
   game::BurgerMaker& Machine(const char* name) { return *scene.FindPath(name)->GetComponent<game::BurgerMaker>(); }
   bool Active(const char* name) { return scene.FindPath(name)->IsActive(); }
+  game::MachineBuy& FriesPoint() { return *scene.FindPath("BuyFries")->GetComponent<game::MachineBuy>(); }
+  game::MoneyDrop& Pile() { return *scene.FindPath("SellMoney")->GetComponent<game::MoneyDrop>(); }
 
   SavedState State() {
     return {Wallet().playerMoney,         Machine("Grill").maxBurgers, Machine("Soda").maxBurgers,
             Machine("Fries").maxBurgers,  Active("Soda"),              Active("Fries"),
-            Active("BuySoda"),            Active("BuyFries")};
+            Active("BuySoda"),            Active("BuyFries"),          FriesPoint().RemainingCost(),
+            Pile().currentMoneyAmount};
   }
 
   // Puts the scene in `state` (after Start) and saves it.
@@ -70,6 +78,8 @@ public:
     scene.FindPath("Fries")->SetActive(s.friesActive);
     scene.FindPath("BuySoda")->SetActive(s.buySodaActive);
     scene.FindPath("BuyFries")->SetActive(s.buyFriesActive);
+    FriesPoint().RestoreRemainingCost(s.buyFriesLeft);
+    Pile().RestoreAmount(s.pileCoins);
     Saves().SaveGame();
   }
 

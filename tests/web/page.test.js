@@ -84,6 +84,43 @@ test('a touch drag steers the player while a second finger taps the sound button
   }
 });
 
+test('the arrow keys and WASD steer on a desktop', async () => {
+  const browser = await h.launch();
+  try {
+    const page = await browser.newPage({ viewport: { width: 800, height: 450 } });
+    await page.goto(server.url);
+    let before = await h.waitFor(page, h.playing(20), 'twenty frames');
+    for (const key of ['ArrowLeft', 'KeyW']) {
+      await page.keyboard.down(key);
+      await page.waitForTimeout(600);
+      await page.keyboard.up(key);
+      await page.waitForTimeout(100);
+      const after = await h.status(page);
+      const moved = Math.hypot(after.player[0] - before.player[0], after.player[2] - before.player[2]);
+      assert.ok(moved > 0.5, `${key} moved the player only ${moved.toFixed(2)}`);
+      before = after;
+    }
+  } finally {
+    await browser.close();
+  }
+});
+
+test('a mistake in the address gets a clear message instead of the game', async () => {
+  const browser = await h.launch();
+  try {
+    const page = await browser.newPage();
+    const lines = h.watchConsole(page);
+    await page.goto(server.url + '?autoplay&level=2');
+    await page.waitForFunction(() => document.getElementById('problem').style.display === 'block');
+    const shown = await page.textContent('#problem');
+    assert.match(shown, /The game cannot start: the page has no option 'level'/);
+    assert.ok(lines.some((l) => l.startsWith('error: ') && l.includes("no option 'level'")), lines.join('\n'));
+    assert.equal(await h.status(page), null);
+  } finally {
+    await browser.close();
+  }
+});
+
 test('the bot buys the grill; after a reload the wallet and the grill are back', async () => {
   const { context, close } = await h.launchPersistent();
   try {
@@ -130,6 +167,42 @@ test('after one visit the game starts with no network', async () => {
     await h.waitFor(page, h.playing(5), 'the game offline');
   } finally {
     await browser.close();
+  }
+});
+
+test('a new build replaces the cached files of the old one', async () => {
+  const fs = require('node:fs');
+  const os = require('node:os');
+  const path = require('node:path');
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'restaurant-page-'));
+  fs.cpSync(h.pageDir, dir, { recursive: true });
+  const own = await h.serve(dir);
+  const browser = await h.launch();
+  try {
+    const page = await browser.newPage();
+    await page.goto(own.url);
+    await h.waitFor(page, h.playing(5), 'the first visit');
+    await page.waitForFunction(() => navigator.serviceWorker.controller !== null || location.reload(), null,
+                               { timeout: 20000 });
+    const version = (text) => text.match(/const VERSION = '([^']+)'/)[1];
+    const old = version(fs.readFileSync(path.join(dir, 'sw.js'), 'utf8'));
+    assert.deepEqual(await page.evaluate(() => caches.keys()), ['burger-rush-' + old]);
+    // The next build: another index.html, and so another version.
+    fs.appendFileSync(path.join(dir, 'index.html'), '<!-- the next build -->\n');
+    const sw = fs.readFileSync(path.join(dir, 'sw.js'), 'utf8');
+    fs.writeFileSync(path.join(dir, 'sw.js'), sw.replace(`'${old}'`, "'next'"));
+    await page.evaluate(() => navigator.serviceWorker.getRegistration().then((r) => r.update()));
+    await page.waitForFunction(() => caches.keys().then((k) => k.length === 1 && k[0] === 'burger-rush-next'), null,
+                               { timeout: 20000, polling: 200 });
+    await page.reload();
+    await h.waitFor(page, h.playing(5), 'the game of the new build');
+    const html = await page.evaluate(() => caches.open('burger-rush-next').then((c) => c.match('index.html'))
+                                               .then((r) => r.text()));
+    assert.match(html, /the next build/);
+  } finally {
+    await browser.close();
+    await own.close();
+    fs.rmSync(dir, { recursive: true, force: true });
   }
 });
 

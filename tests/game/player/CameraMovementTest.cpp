@@ -129,4 +129,33 @@ TEST_F(CameraMovementTest, AFramedCameraKeepsItsViewBetweenTheWalls) {
   }
 }
 
+// Held upright with the room's width fitted, the screen sees more floor from bottom to top
+// than the room is deep: the room's middle stays in the middle. Sideways it follows.
+TEST_F(CameraMovementTest, AFramedCameraCentresARoomItSeesWholeFromFrontToBack) {
+  camera->transform.SetEulerAngles({55.0f, 0.0f, 0.0f});
+  auto& lens = camera->AddComponent<eng::Camera>();
+  lens.fieldOfView = 50.0f;
+  lens.fitWidth = 30.0f;
+  lens.fitDistance = 12.0f;
+  follow->_speed = 1.0f;
+  follow->_frameMinZ = -20.0f;
+  follow->_frameMaxZ = 20.0f;
+  Frames(1);
+  const struct {
+    eng::Vec2 screen;
+    float playerZ, cameraZ;
+  } cases[] = {
+      {{720.0f, 1280.0f}, 15.0f, kCameraStart.z},  // the room's middle, 0, plus the offset
+      {{720.0f, 1280.0f}, -12.0f, kCameraStart.z},
+      {{1280.0f, 720.0f}, 15.0f, 15.0f + kCameraStart.z},
+      {{1280.0f, 720.0f}, -12.0f, -12.0f + kCameraStart.z},
+  };
+  for (const auto& c : cases) {
+    scene.GetInput().screenSize = c.screen;
+    player->transform.SetPosition({0.0f, 0.0f, c.playerZ});
+    Frames(3);
+    EXPECT_NEAR(camera->transform.Position().z, c.cameraZ, 1e-3f) << c.screen.x << "x" << c.screen.y << " at " << c.playerZ;
+  }
+}
+
 }  // namespace

@@ -293,6 +293,7 @@ TEST(PayInPoint, APaymentGoesOnAfterARestart) {
     PurchaseScene s(300);
     PayInPoint p = BuildPoint(s, 800);
     purchases_test::SaveSetup save(s, s.Machine("Grill"));
+    save.Track(p.point->Owner());
     s.Run(50, 0.02f);
     ASSERT_EQ(p.point->RemainingCost(), 500);
     file = save.Text();
@@ -300,11 +301,16 @@ TEST(PayInPoint, APaymentGoesOnAfterARestart) {
     EXPECT_EQ(save.File()["payPoints"],
               nlohmann::json::parse(R"([{"objectId": "MachineBuy", "remainingCost": 500}])"));
   }
+  // The point is off in the scene until the load switches it on, as a point that an
+  // earlier purchase opened.
   PurchaseScene s(0);
   PayInPoint p = BuildPoint(s, 800);
   purchases_test::SaveSetup save(s, s.Machine("Grill"));
+  p.point->Owner().SetActive(false);
+  save.Track(p.point->Owner());
   save.Put(file);
   s.Run(1, 0.02f);
+  ASSERT_TRUE(p.point->Owner().IsActive());
   EXPECT_EQ(p.point->RemainingCost(), 500);
   EXPECT_EQ(p.label->text, "500");
   EXPECT_FLOAT_EQ(p.fill->fillAmount, 0.375f);

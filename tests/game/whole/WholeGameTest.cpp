@@ -9,8 +9,10 @@
 #include "engine/storage/TempFolder.h"
 #include "game/customers/NPCController.h"
 #include "game/money/MoneyManager.h"
+#include "game/money/MoneyPile.h"
 #include "game/production/BurgerMaker.h"
 #include "game/purchases/BurgerGrillPurchase.h"
+#include "game/purchases/PayInPoint.h"
 #include "game/service/Chair.h"
 
 #include <gtest/gtest.h>
@@ -218,6 +220,23 @@ TEST_F(WholeGame, TheNextLaunchStartsFromTheSave) {
     ++checked;
   }
   EXPECT_EQ(checked, static_cast<int>(objects.size()));
+  // The money held by pay points and piles is back where it was.
+  ASSERT_TRUE(save.contains("moneyPiles")) << "the sell station's pile is always saved";
+  for (const Json& record : save.at("moneyPiles")) {
+    const game::MoneyPile* pile = nullptr;
+    for (const game::MoneyPile* p : scene.FindAll<game::MoneyPile>())
+      if (p->Owner().Name() == record.at("objectId").get<std::string>()) pile = p;
+    ASSERT_NE(pile, nullptr) << record.dump();
+    EXPECT_EQ(pile->currentMoneyAmount, record.at("currentMoneyAmount").get<int>()) << record.dump();
+  }
+  for (const Json& record : save.value("payPoints", Json::array())) {
+    int left = -1;
+    for (const game::PayInPoint* p : scene.FindAll<game::PayInPoint>())
+      if (p->Owner().Name() == record.at("objectId").get<std::string>()) left = p->RemainingCost();
+    for (const game::GrillPayPoint* p : scene.FindAll<game::GrillPayPoint>())
+      if (p->Owner().Name() == record.at("objectId").get<std::string>()) left = p->AmountToDeduct();
+    EXPECT_EQ(left, record.at("remainingCost").get<int>()) << record.dump();
+  }
 
   // Play on: the grill is not bought again and customers keep coming.
   app::HeadlessOptions run;
