@@ -421,6 +421,10 @@ bool Recording::WriteFile(const std::filesystem::path& path, std::string& error)
 
 bool Recording::ReadFile(const std::filesystem::path& path, Recording& out, std::string& error) {
   std::error_code ec;
+  if (std::filesystem::exists(path, ec) && !std::filesystem::is_regular_file(path, ec)) {
+    error = fmt::format("cannot read the recording '{}': it is not a file", path.string());
+    return false;
+  }
   const uintmax_t size = std::filesystem::file_size(path, ec);
   if (!ec && size > kLargestFile) {
     error = fmt::format("cannot read the recording '{}': at {} bytes it is too large to be one", path.string(), size);

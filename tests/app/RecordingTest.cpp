@@ -172,6 +172,8 @@ TEST(Recording, FilesNameThemselvesInTheirMessages) {
   EXPECT_FALSE(app::Recording::ReadFile(folder.Path() / "short.replay", back, error));
   EXPECT_EQ(error, "cannot play the recording '" + (folder.Path() / "short.replay").string() +
                        "': it is truncated (the game that wrote it stopped before the end, or the copy is short)");
+  EXPECT_FALSE(app::Recording::ReadFile(folder.Path(), back, error));
+  EXPECT_EQ(error, "cannot read the recording '" + folder.Path().string() + "': it is not a file");
   EXPECT_FALSE(app::Recording::ReadFile(folder.Path() / "none.replay", back, error));
   EXPECT_EQ(error,
             "cannot read the recording '" + (folder.Path() / "none.replay").string() + "': there is no such file");
