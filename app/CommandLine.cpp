@@ -95,6 +95,9 @@ bool CommandLine::Parse(const std::vector<std::string>& args, CommandLine& out, 
     } else if (flag == "--fresh") {
       if (!noValue()) return false;
       c.fresh = true;
+    } else if (flag == "--check") {
+      if (!noValue()) return false;
+      c.check = true;
     } else if (flag == "--seconds") {
       double s = 0.0;
       if (!value(v)) return false;
@@ -168,8 +171,12 @@ bool CommandLine::Parse(const std::vector<std::string>& args, CommandLine& out, 
     error = "--frames goes with --screenshot";
     return false;
   }
+  if (!c.headless && given.count("--speed") && c.speed == 0.0) {
+    error = "--speed 0 (as fast as the machine goes) goes with --headless";
+    return false;
+  }
   if (!c.headless)
-    for (const char* flag : {"--seconds", "--speed", "--summary-json"})
+    for (const char* flag : {"--seconds", "--summary-json"})
       if (given.count(flag)) {
         error = fmt::format("{} goes with --headless", flag);
         return false;
@@ -183,10 +190,11 @@ std::string CommandLine::Usage() {
          "  --headless            no window, no audio device\n"
          "  --autoplay            the bot plays (it steers the joystick)\n"
          "  --seconds N           stop after N game seconds\n"
-         "  --speed X             headless pace: 1 = real time, 0 = as fast as the machine goes (default 1)\n"
+         "  --speed X             game seconds per real second (default 1); headless, 0 = as fast as the machine goes\n"
          "  --seed N              seeds the game's random numbers (headless frames are a fixed 1/60 s)\n"
          "  --data-dir DIR        where the save file and preferences live (default: the app's data folder)\n"
          "  --fresh               start a new game: the folder's save is replaced\n"
+         "  --check               check physics pairs, volumes and stations every step; log each disagreement\n"
          "  --summary-json FILE   headless: write the run's summary as JSON\n"
          "  --scene FILE          play another level file (default scenes/restaurant.json)\n"
          "  --screenshot FILE     window: render --frames N frames (default 60) and save a PNG\n"

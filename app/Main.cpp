@@ -1,5 +1,6 @@
 // The restaurant: in a window, or headless with --headless (see CommandLine.h).
 #include "app/AutoplayBot.h"
+#include "app/CheckMode.h"
 #include "app/CommandLine.h"
 #include "app/GameSession.h"
 #include "app/HeadlessRunner.h"
@@ -48,6 +49,22 @@ int RunHeadless(const app::CommandLine& cl, app::GameSession& session) {
   return 0;
 }
 
+int RunInWindow(const app::CommandLine& cl, app::GameSession& session) {
+  app::WindowOptions window;
+  window.title = "Burger Rush";
+  window.screenshot = cl.screenshot;
+  window.frames = cl.frames;
+  window.width = cl.width;
+  window.height = cl.height;
+  window.speed = static_cast<float>(cl.speed);
+  std::optional<app::AutoplayBot> bot;
+  if (cl.autoplay) {
+    bot.emplace(session.Scene());
+    window.beforeStep = [&bot] { bot->Update(); };
+  }
+  return app::RunWindow(session.Scene(), window);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -75,17 +92,9 @@ int main(int argc, char** argv) {
     std::cerr << "restaurant: " << error << "\n";
     return 1;
   }
-  if (cl.headless) return RunHeadless(cl, session);
-  app::WindowOptions window;
-  window.title = "Burger Rush";
-  window.screenshot = cl.screenshot;
-  window.frames = cl.frames;
-  window.width = cl.width;
-  window.height = cl.height;
-  std::optional<app::AutoplayBot> bot;
-  if (cl.autoplay) {
-    bot.emplace(session.Scene());
-    window.beforeStep = [&bot] { bot->Update(); };
-  }
-  return app::RunWindow(session.Scene(), window);
+  std::optional<app::CheckMode> check;
+  if (cl.check) check.emplace(session.Scene());
+  const int status = cl.headless ? RunHeadless(cl, session) : RunInWindow(cl, session);
+  if (check) std::cout << check->Summary() << std::endl;
+  return status;
 }

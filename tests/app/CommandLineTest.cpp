@@ -26,6 +26,7 @@ TEST(CommandLine, NoFlagsOpenTheWindowOnTheBuiltInLevel) {
   EXPECT_TRUE(c.dataDir.empty());
   EXPECT_TRUE(c.scene.empty());
   EXPECT_EQ(c.frames, 60);
+  EXPECT_FALSE(c.check);
   EXPECT_EQ(c.width, 1280);
   EXPECT_EQ(c.height, 720);
 }
@@ -71,6 +72,9 @@ TEST(CommandLine, ReadsTheWindowsScreenshotAndValuesAfterAnEqualsSign) {
   EXPECT_TRUE(Parsed({"-h"}).help);
   EXPECT_TRUE(Parsed({"--help"}).help);
   EXPECT_TRUE(Parsed({"--autoplay", "--screenshot", "a.png"}).autoplay) << "the bot can play in the window too";
+  EXPECT_EQ(Parsed({"--speed", "8"}).speed, 8.0) << "the window plays faster too";
+  EXPECT_TRUE(Parsed({"--check"}).check);
+  EXPECT_TRUE(Parsed({"--headless", "--check"}).check);
 }
 
 TEST(CommandLine, MistakesAreNamedClearly) {
@@ -96,7 +100,7 @@ TEST(CommandLine, MistakesAreNamedClearly) {
       {{"--frames", "10"}, "--frames goes with --screenshot"},
       {{"--headless", "--screenshot", "a.png"}, "--screenshot needs the window: leave out --headless"},
       {{"--seconds", "5"}, "--seconds goes with --headless"},
-      {{"--speed", "0"}, "--speed goes with --headless"},
+      {{"--speed", "0"}, "--speed 0 (as fast as the machine goes) goes with --headless"},
       {{"--summary-json", "s.json"}, "--summary-json goes with --headless"},
       {{"--headless=yes"}, "--headless takes no value"},
       {{"--data-dir"}, "--data-dir needs a value"},
