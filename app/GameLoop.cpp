@@ -38,8 +38,16 @@ AudioMixer& GameLoop::AttachMixer(int sampleRate) {
 void GameLoop::SetActive(bool active) {
   if (active == active_) return;
   active_ = active;
-  if (!active) router_.Cancel(scene_);
+  if (!active) CancelPointers();
+  if (quit_ || (!started_ && !pausedScene_)) return;
+  pausedScene_ = !active;
   scene_.Pause(!active);
+}
+
+void GameLoop::Quit() {
+  if (quit_) return;
+  quit_ = true;
+  if (started_) scene_.Quit();
 }
 
 void GameLoop::Frame(float realSeconds, eng::Vec2 size, const SteeringKeys& keys) {
@@ -54,6 +62,7 @@ void GameLoop::Step(float dt) {
   if (beforeStep_) beforeStep_();
   if (scene_.Ads()) scene_.Ads()->Update(dt);
   scene_.Step(dt);
+  started_ = true;
 }
 
 void GameLoop::Draw(eng::Vec2 size) {

@@ -21,8 +21,10 @@ RunSummary HeadlessRunner::Run(GameSession& session, const HeadlessOptions& opti
   const uint64_t frames = options.seconds ? static_cast<uint64_t>(std::llround(*options.seconds * 60.0))
                                           : std::numeric_limits<uint64_t>::max();
   const auto wallStart = std::chrono::steady_clock::now();
+  uint64_t played = 0;
   for (uint64_t frame = 1; frame <= frames; ++frame) {
     if (options.stop && options.stop->load()) break;
+    played = frame;
     if (bot) bot->Update();
     session.Ads().Update(kFrameSeconds);
     scene.Step(kFrameSeconds);
@@ -36,7 +38,9 @@ RunSummary HeadlessRunner::Run(GameSession& session, const HeadlessOptions& opti
       std::this_thread::sleep_until(due);
     }
   }
-  scene.Quit();
+  // The save file is loaded in the first frame: before it, quitting would save the level's
+  // starting values over the stored game.
+  if (played > 0) scene.Quit();
   return tally.Summary();
 }
 

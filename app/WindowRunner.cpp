@@ -200,7 +200,7 @@ bool WindowSession::Frame() {
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
     if (!Handle(e)) {
-      loop_.Scene().Quit();
+      loop_.Quit();
       return false;
     }
   }
