@@ -57,15 +57,18 @@ void GameLoop::SaveRecording() {
 void GameLoop::SetActive(bool active) {
   if (active == active_ || replay_) return;
   active_ = active;
-  if (!active) router_.Cancel(scene_);
+  if (!active) CancelPointers();
+  if (quit_ || (!started_ && !pausedScene_)) return;
+  pausedScene_ = !active;
   if (recorder_) recorder_->Paused(!active);
   scene_.Pause(!active);
 }
 
 void GameLoop::Quit() {
-  if (replay_) return;
-  if (recorder_) recorder_->Close();
-  scene_.Quit();
+  if (quit_ || replay_) return;
+  quit_ = true;
+  if (recorder_) recorder_->Close(started_);
+  if (started_) scene_.Quit();
 }
 
 void GameLoop::Frame(float realSeconds, eng::Vec2 size, const SteeringKeys& keys) {
@@ -84,6 +87,7 @@ void GameLoop::Frame(float realSeconds, eng::Vec2 size, const SteeringKeys& keys
 void GameLoop::Step(float dt) {
   if (beforeStep_) beforeStep_();
   SessionRecorder::Step(scene_, dt, recorder_);
+  started_ = true;
 }
 
 void GameLoop::Draw(eng::Vec2 size) {

@@ -7,7 +7,9 @@
 //
 // Going inactive (focus lost, minimised, the page hidden) lets every finger go and pauses
 // the game (Scene::Pause(true)); becoming active again resumes it. No frame steps while
-// inactive.
+// inactive. Until the first frame has stepped the game has not started: the save file is
+// loaded in that frame, so pausing or quitting before it tells the scene nothing (its
+// save would replace the stored game with the level's starting values).
 #include "app/platform/AudioMixer.h"
 #include "app/platform/KeySteering.h"
 #include "app/platform/PointerRouter.h"
@@ -69,11 +71,13 @@ public:
     if (!replay_) router_.Up(scene_, id, point, size);
   }
   bool IsHeld(int id) const { return router_.IsHeld(id); }
+  // Lets every pointer go without clicking anything.
+  void CancelPointers() { router_.Cancel(scene_); }
 
   void SetActive(bool active);
   bool IsActive() const { return active_; }
-  // The player closes the game: the recording ends and the scene quits (a replay ends as
-  // its recording does).
+  // The window is closing: the recording ends and the scene's quit hooks run (they save),
+  // once (a replay ends as its recording does).
   void Quit();
 
   // One frame of `realSeconds` wall time at a picture of `size` pixels: steer, step, draw
@@ -98,6 +102,9 @@ private:
   SessionRecorder* recorder_ = nullptr;
   std::function<bool(float)> replay_;
   bool replayOver_ = false;
+  bool started_ = false;       // a frame has stepped
+  bool pausedScene_ = false;  // the scene was told it is paused
+  bool quit_ = false;
 };
 
 }  // namespace app

@@ -42,8 +42,10 @@ RunSummary HeadlessRunner::Run(GameSession& session, const HeadlessOptions& opti
   const uint64_t frames = options.seconds ? static_cast<uint64_t>(std::llround(*options.seconds * 60.0))
                                           : std::numeric_limits<uint64_t>::max();
   const Pace pace(options.speed);
+  uint64_t played = 0;
   for (uint64_t frame = 1; frame <= frames; ++frame) {
     if (options.stop && options.stop->load()) break;
+    played = frame;
     if (bot) bot->Update();
     SessionRecorder::Step(scene, kFrameSeconds, options.recorder);
     tally.Observe();
@@ -52,8 +54,10 @@ RunSummary HeadlessRunner::Run(GameSession& session, const HeadlessOptions& opti
       *options.progress << ProgressLine(static_cast<double>(frame) / 60.0, tally.Summary()) << std::endl;
     pace.WaitFor(frame * double{kFrameSeconds});
   }
-  if (options.recorder) options.recorder->Close();
-  scene.Quit();
+  // The save file is loaded in the first frame: before it, quitting would save the level's
+  // starting values over the stored game.
+  if (options.recorder) options.recorder->Close(played > 0);
+  if (played > 0) scene.Quit();
   return tally.Summary();
 }
 

@@ -2,7 +2,8 @@
 // Plays a session with no window and no audio device: fixed frames of 1/60 s, paced
 // against the wall clock by `speed` (1 = real time, 0 = as fast as the machine goes),
 // optionally with the bot at the joystick. Prints a progress line every 30 game seconds
-// and hands back the run's summary; the app quits the scene at the end (which saves).
+// and hands back the run's summary; the app quits the scene at the end (which saves), unless
+// it stopped before the first frame, which loads the save.
 #include "app/GameSession.h"
 #include "app/GameTally.h"
 

@@ -1,5 +1,6 @@
 // The restaurant: in a window, or headless with --headless (see CommandLine.h).
 #include "app/AutoplayBot.h"
+#include "app/CheckMode.h"
 #include "app/CommandLine.h"
 #include "app/GameSession.h"
 #include "app/GameTally.h"
@@ -35,6 +36,17 @@ bool WriteSummary(const app::CommandLine& cl, const app::RunSummary& summary) {
   return false;
 }
 
+// The check mode's faults save the recording so far (to the data folder), at most one file
+// every 30 game seconds: a fault that keeps coming back does not fill the disk.
+app::CheckMode::FaultListener SaveOnFault(app::GameSession& session, app::SessionRecorder& recorder) {
+  return [&session, &recorder, last = -1e9](const std::string&) mutable {
+    const double now = session.Scene().time.time;
+    if (now - last < 30.0) return;
+    last = now;
+    recorder.SaveSoon(std::cout);
+  };
+}
+
 // --record: the whole session, once it has ended.
 bool WriteRecording(const app::CommandLine& cl, const app::SessionRecorder* recorder) {
   if (cl.record.empty() || !recorder) return true;
@@ -66,8 +78,7 @@ int RunHeadless(const app::CommandLine& cl, app::GameSession& session, app::Sess
   options.recorder = recorder;
   const app::RunSummary summary = app::HeadlessRunner::Run(session, options);
   std::cout << app::HeadlessRunner::SummaryText(summary);
-  const bool recorded = WriteRecording(cl, recorder);
-  return WriteSummary(cl, summary) && recorded ? 0 : 1;
+  return WriteSummary(cl, summary) ? 0 : 1;
 }
 
 // --replay: 0 when every frame played and matched, 3 when the replay parted from the
@@ -121,6 +132,7 @@ int RunReplay(const app::CommandLine& cl) {
     summary = tally.Summary();
   }
   std::cout << app::HeadlessRunner::SummaryText(summary);
+  if (const app::CheckMode* check = replayer.Check()) std::cout << check->Summary() << std::endl;
   if (!WriteSummary(cl, summary)) return 1;
   if (replayer.Differs()) {
     std::cout << "The replay differs from the recording " << replayer.Difference() << std::endl;
@@ -136,6 +148,24 @@ int RunReplay(const app::CommandLine& cl) {
                            replayer.FramesPlayed(), replayer.HashesCompared())
             << std::endl;
   return 0;
+}
+
+int RunInWindow(const app::CommandLine& cl, app::GameSession& session, app::SessionRecorder* recorder) {
+  app::WindowOptions window;
+  window.title = "Burger Rush";
+  window.screenshot = cl.screenshot;
+  window.frames = cl.frames;
+  window.width = cl.width;
+  window.height = cl.height;
+  window.speed = static_cast<float>(cl.speed);
+  window.seconds = cl.seconds;
+  window.recorder = recorder;
+  std::optional<app::AutoplayBot> bot;
+  if (cl.autoplay) {
+    bot.emplace(session.Scene());
+    window.beforeStep = [&bot] { bot->Update(); };
+  }
+  return app::RunWindow(session.Scene(), window);
 }
 
 }  // namespace
@@ -167,24 +197,15 @@ int main(int argc, char** argv) {
     std::cerr << "restaurant: " << error << "\n";
     return 1;
   }
-  // The window always records (F9 saves the session so far); headless only with --record.
+  // The window always records (F9 saves the session so far); headless with --record, or
+  // with --check, which saves the recording so far when it finds a fault.
   std::unique_ptr<app::SessionRecorder> recorder;
-  if (!cl.record.empty() || (!cl.headless && cl.screenshot.empty()))
-    recorder = std::make_unique<app::SessionRecorder>(session);
-  if (cl.headless) return RunHeadless(cl, session, recorder.get());
-  app::WindowOptions window;
-  window.title = "Burger Rush";
-  window.screenshot = cl.screenshot;
-  window.frames = cl.frames;
-  window.seconds = cl.seconds;
-  window.recorder = recorder.get();
-  window.width = cl.width;
-  window.height = cl.height;
-  std::optional<app::AutoplayBot> bot;
-  if (cl.autoplay) {
-    bot.emplace(session.Scene());
-    window.beforeStep = [&bot] { bot->Update(); };
-  }
-  const int result = app::RunWindow(session.Scene(), window);
-  return WriteRecording(cl, recorder.get()) ? result : 1;
+  if (!cl.record.empty() || cl.check || (!cl.headless && cl.screenshot.empty()))
+    recorder = std::make_unique<app::SessionRecorder>(session, cl.check);
+  std::optional<app::CheckMode> check;
+  if (cl.check) check.emplace(session.Scene(), SaveOnFault(session, *recorder));
+  int status = cl.headless ? RunHeadless(cl, session, recorder.get()) : RunInWindow(cl, session, recorder.get());
+  if (check) std::cout << check->Summary() << std::endl;
+  if (!WriteRecording(cl, recorder.get())) status = 1;
+  return status;
 }

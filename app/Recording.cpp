@@ -28,7 +28,7 @@ enum MoreFlags : uint8_t {
   kQuit = 0x08,
   kKnownMore = 0x0f,
 };
-enum HeaderFlags : uint8_t { kAdsEnd = 0x01, kHasSave = 0x02, kHasPreferences = 0x04, kKnownHeader = 0x07 };
+enum HeaderFlags : uint8_t { kAdsEnd = 0x01, kHasSave = 0x02, kHasPreferences = 0x04, kChecked = 0x08, kKnownHeader = 0x0f };
 
 constexpr uint8_t kLastEvent = static_cast<uint8_t>(RecordedEvent::Kind::BannerClick);
 constexpr uint8_t kLastPhase = static_cast<uint8_t>(eng::TouchPhase::Ended);
@@ -279,7 +279,7 @@ void EncodeHeader(Out& out, const RecordingHeader& h) {
   out.Str(h.levelName);
   out.U64(h.seed);
   out.U8(static_cast<uint8_t>((h.adsEndByThemselves ? kAdsEnd : 0) | (h.save ? kHasSave : 0) |
-                              (h.preferences ? kHasPreferences : 0)));
+                              (h.preferences ? kHasPreferences : 0) | (h.checked ? kChecked : 0)));
   if (h.save) out.Str(*h.save);
   if (h.preferences) out.Str(*h.preferences);
 }
@@ -293,6 +293,7 @@ RecordingHeader DecodeHeader(In& in) {
   const uint8_t flags = in.U8();
   if (flags & ~kKnownHeader) throw Damaged("the header has flags this build does not know");
   h.adsEndByThemselves = flags & kAdsEnd;
+  h.checked = flags & kChecked;
   if (flags & kHasSave) h.save = in.Str();
   if (flags & kHasPreferences) h.preferences = in.Str();
   return h;

@@ -55,6 +55,7 @@ struct RecordingHeader {
   std::string levelName;      // the level file's path as the session gave it (for messages)
   uint64_t seed = 0;
   bool adsEndByThemselves = true;
+  bool checked = false;       // the session ran with the check mode (a replay checks too)
   std::optional<std::string> save;         // "savegame.json" as the session started (none: a new game)
   std::optional<std::string> preferences;  // "preferences.json" as the session started
 };

@@ -14,11 +14,13 @@
 
 #include <cmath>
 #include <ctime>
+#include <utility>
 
 namespace app {
 
-SessionRecorder::SessionRecorder(GameSession& session) : session_(session) {
+SessionRecorder::SessionRecorder(GameSession& session, bool checked) : session_(session) {
   RecordingHeader& h = frames_.header;
+  h.checked = checked;
   h.build = BuildInfo::Version();
   h.levelHash = session.LevelHash();
   h.levelName = session.ScenePath().string();
@@ -40,6 +42,7 @@ void SessionRecorder::Step(eng::Scene& scene, float dt, SessionRecorder* recorde
 
 void SessionRecorder::BeforeStep(float dt) {
   if (closed_) return;
+  stepping_ = true;
   const eng::Scene& scene = session_.Scene();
   pending_.dt = dt;
   if (!stick_) stick_ = eng::Ref<eng::Joystick>(scene.FindFirst<eng::Joystick>());
@@ -60,6 +63,15 @@ void SessionRecorder::AfterStep() {
   pending_.events.clear();
   pending_.adResults.clear();
   pending_.stateHash.reset();
+  stepping_ = false;
+  if (std::ostream* messages = std::exchange(saveAfterStep_, nullptr)) SaveNow(*messages);
+}
+
+void SessionRecorder::SaveSoon(std::ostream& messages) {
+  if (stepping_)
+    saveAfterStep_ = &messages;
+  else
+    SaveNow(messages);
 }
 
 void SessionRecorder::ButtonClicked(const eng::Button& button) {
@@ -81,13 +93,13 @@ void SessionRecorder::Paused(bool paused) {
   if (!closed_) pending_.events.push_back({paused ? RecordedEvent::Kind::Pause : RecordedEvent::Kind::Resume, 0});
 }
 
-void SessionRecorder::Close() {
+void SessionRecorder::Close(bool sceneQuits) {
   if (closed_) return;
   RecordedFrame tail;
   tail.steps = false;
   tail.events = pending_.events;
   tail.stateHash = StateHash::Of(session_.Scene());
-  tail.quit = true;
+  tail.quit = sceneQuits;
   frames_.Append(tail);
   closed_ = true;
   session_.Ads().SetDeliveryObserver({});

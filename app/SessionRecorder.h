@@ -31,8 +31,9 @@ class GameSession;
 
 class SessionRecorder {
 public:
-  // Takes the header from the session and listens to its ad service.
-  explicit SessionRecorder(GameSession& session);
+  // Takes the header from the session and listens to its ad service. `checked`: the
+  // session runs with the check mode, which adds its own object to the scene.
+  explicit SessionRecorder(GameSession& session, bool checked = false);
   ~SessionRecorder();
   SessionRecorder(const SessionRecorder&) = delete;
   SessionRecorder& operator=(const SessionRecorder&) = delete;
@@ -44,8 +45,9 @@ public:
   void ButtonClicked(const eng::Button& button);
   void AdViewer(RecordedEvent::Kind action);
   void Paused(bool paused);
-  // The game quits: the recording ends here, with the state hash as it stands.
-  void Close();
+  // The session ends: the recording ends here, with the state hash as it stands, and with
+  // the scene's quit (which the front ends leave out before the first frame).
+  void Close(bool sceneQuits = true);
 
   // The recording so far, ending in a record of the events since the last step and the
   // state hash as the scene stands now.
@@ -55,6 +57,9 @@ public:
   // and tells `messages` where; returns the file, or nothing (the reason told too). The
   // check mode and the window's key and button call this.
   std::optional<std::filesystem::path> SaveNow(std::ostream& messages) const;
+  // The same, but when called while a frame is being stepped (the check mode finds its
+  // faults inside a step) it waits until that frame has ended.
+  void SaveSoon(std::ostream& messages);
 
   uint64_t Frames() const { return frames_.FrameCount(); }
   size_t Bytes() const { return frames_.FrameBytes(); }
@@ -69,6 +74,8 @@ private:
   eng::Ref<eng::Joystick> stick_;
   double nextHash_ = Recording::kHashSeconds;
   bool closed_ = false;
+  bool stepping_ = false;
+  std::ostream* saveAfterStep_ = nullptr;
 };
 
 }  // namespace app

@@ -32,7 +32,8 @@ std::string Quoted(const std::vector<std::string>& lines) {
 }  // namespace
 
 SessionReplayer::~SessionReplayer() {
-  session_.reset();  // the scene goes first: quitting may still save into the folder
+  check_.reset();    // it must not outlive its scene
+  session_.reset();  // the scene goes before the folder: quitting may still save into it
   if (!folder_.empty()) {
     std::error_code ec;
     std::filesystem::remove_all(folder_, ec);
@@ -86,6 +87,7 @@ bool SessionReplayer::Open(Recording recording, const std::filesystem::path& lev
   options.adsEndByThemselves = h.adsEndByThemselves;
   session_ = std::make_unique<GameSession>();
   if (!session_->Open(options, error)) return false;
+  if (h.checked) check_.emplace(session_->Scene());
   session_->Ads().SetDeliveryObserver([this](const std::string& what) { adResults_.push_back(what); });
   reader_ = std::make_unique<Recording::Reader>(recording_);
   hasNext_ = reader_->Next(next_);

@@ -4,12 +4,14 @@
 // recorded seed and ad settings; then frame by frame the recorded events, input state and
 // time step. At every recorded state hash, and at every ad callback, it compares, and it
 // stops at the first frame that differs.
+#include "app/CheckMode.h"
 #include "app/GameSession.h"
 #include "app/Recording.h"
 
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,6 +30,8 @@ public:
   bool Open(Recording recording, const std::filesystem::path& level, std::string& error);
 
   GameSession& Session() { return *session_; }
+  // The check mode, when the recorded session ran with it (it checks the replay alike).
+  const CheckMode* Check() const { return check_ ? &*check_ : nullptr; }
 
   // Plays the next recorded frame. False when there is nothing left to play, or when the
   // replay has just parted from the recording (Differs()).
@@ -54,6 +58,7 @@ private:
   bool hasNext_ = false;
   std::filesystem::path folder_;
   std::unique_ptr<GameSession> session_;
+  std::optional<CheckMode> check_;  // goes before the session's scene
   std::vector<std::string> adResults_;  // delivered in the frame being played
   uint64_t played_ = 0, compared_ = 0;
   std::string difference_;

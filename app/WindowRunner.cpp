@@ -1,6 +1,7 @@
 #include "app/WindowRunner.h"
 
 #include "app/GameLoop.h"
+#include "app/platform/FramePacer.h"
 #include "app/platform/SdlAudioOutput.h"
 #include "app/platform/SdlWindow.h"
 
@@ -43,6 +44,7 @@ private:
   const WindowOptions& options_;
   SdlWindow window_;
   GameLoop loop_;
+  FramePacer pacer_{FramePacer::kDefaultRefreshRate};
   std::unique_ptr<SdlAudioOutput> output_;
   std::map<SDL_FingerID, int> fingers_;
   int nextFinger_ = 1;
@@ -65,6 +67,9 @@ bool WindowSession::Open(std::string& error) {
   setup.dialect = window_.Dialect();
   setup.fontPath = options_.fontPath;
   if (!loop_.InitRenderer(setup, error)) return false;
+  // Vsync alone does not hold the rate down everywhere (software drivers ignore it).
+  pacer_ = FramePacer(window_.RefreshRate());
+  eng::Log::Info("Window: at most {:.0f} frames a second", 1.0 / pacer_.Period());
 
   if (options_.sound && !screenshot) {
     auto output = std::make_unique<SdlAudioOutput>();
@@ -208,8 +213,11 @@ bool WindowSession::Frame() {
     SDL_WaitEventTimeout(nullptr, 100);
     return true;
   }
+  const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+  const double wait = pacer_.WaitBeforeFrame(static_cast<double>(SDL_GetPerformanceCounter()) / frequency);
+  if (wait > 0.0) SDL_Delay(static_cast<Uint32>(wait * 1000.0));
   const Uint64 now = SDL_GetPerformanceCounter();
-  const float real = static_cast<float>(now - lastCounter_) / static_cast<float>(SDL_GetPerformanceFrequency());
+  const float real = static_cast<float>(static_cast<double>(now - lastCounter_) / frequency);
   lastCounter_ = now;
   loop_.Frame(real, window_.DrawableSize(), Keys());
   if (output_) output_->Pump(*loop_.Mixer());

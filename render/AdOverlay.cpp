@@ -79,7 +79,9 @@ void AdOverlay::Draw(UiPainter& p) const {
   } else {
     p.DrawSprite("check", mid - Vec2(40.0f) * s, mid + Vec2(40.0f) * s, {0.4f, 0.9f, 0.45f, 1});
   }
-  p.DrawLabel(closeReady ? "Reward earned" : "Watch to the end for the reward", 24.0f * s.y,
+  // The same words for every kind of full-screen ad: a rewarded one pays out when watched
+  // to the end, an interstitial just ends.
+  p.DrawLabel(closeReady ? "Watched to the end" : "Skip ends it now; Close when it has run", 24.0f * s.y,
               {lo.x, mid.y + 66.0f * s.y}, {hi.x, mid.y + 100.0f * s.y}, {0.85f, 0.88f, 0.95f, 1});
   p.DrawSprite("panel", close.Min(), close.Max(), closeReady ? Vec4(0.3f, 0.75f, 0.4f, 1) : Vec4(0.35f, 0.37f, 0.42f, 1));
   p.DrawLabel("Close", 30.0f * s.y, close.Min(), close.Max(), closeReady ? Vec4(1) : Vec4(0.65f, 0.67f, 0.72f, 1));

@@ -104,7 +104,7 @@ void WebPage::SetHidden(bool hidden) {
 void WebPage::Quit() {
   if (quit_) return;
   quit_ = true;
-  session_.Scene().Quit();
+  loop_->Quit();
   WebStorage::SyncNow();
   emscripten_cancel_main_loop();
 }
@@ -114,6 +114,11 @@ eng::Vec2 WebPage::Point(long cssX, long cssY) const {
 }
 
 bool WebPage::Touch(int type, const EmscriptenTouchEvent& e) {
+  if (type == EMSCRIPTEN_EVENT_TOUCHCANCEL) {
+    // The system took the touches (a gesture of its own, a call): nothing is clicked.
+    loop_->CancelPointers();
+    return true;
+  }
   const eng::Vec2 size = canvas_.Size();
   for (int i = 0; i < e.numTouches; ++i) {
     const EmscriptenTouchPoint& t = e.touches[i];
@@ -124,7 +129,7 @@ bool WebPage::Touch(int type, const EmscriptenTouchEvent& e) {
     switch (type) {
       case EMSCRIPTEN_EVENT_TOUCHSTART: loop_->Down(id, point, size); break;
       case EMSCRIPTEN_EVENT_TOUCHMOVE: loop_->Move(id, point, size); break;
-      default: loop_->Up(id, point, size); break;
+      default: loop_->Up(id, point, size); break;  // touchend
     }
   }
   return true;  // no scrolling, zooming or mouse events made up from the touch
@@ -134,15 +139,16 @@ bool WebPage::Mouse(int type, const EmscriptenMouseEvent& e) {
   if (e.button != 0 && type != EMSCRIPTEN_EVENT_MOUSEMOVE) return false;
   const eng::Vec2 point = Point(e.targetX, e.targetY), size = canvas_.Size();
   switch (type) {
-    case EMSCRIPTEN_EVENT_MOUSEDOWN: loop_->Down(0, point, size); break;
+    case EMSCRIPTEN_EVENT_MOUSEDOWN:
+      loop_->Down(0, point, size);
+      return true;  // no text selection or drag of the canvas
     case EMSCRIPTEN_EVENT_MOUSEMOVE:
       if (loop_->IsHeld(0)) loop_->Move(0, point, size);
-      break;
+      return false;
     default:
       if (loop_->IsHeld(0)) loop_->Up(0, point, size);
-      break;
+      return false;
   }
-  return true;
 }
 
 bool WebPage::Key(int type, const EmscriptenKeyboardEvent& e) {

@@ -16,7 +16,6 @@
 
 #include <emscripten/html5.h>
 
-#include <map>
 #include <memory>
 #include <optional>
 #include <set>

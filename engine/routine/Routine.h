@@ -18,15 +18,25 @@ namespace eng {
 
 class RoutineScheduler;
 
-// Names one started routine. It keeps its value after the routine ends; ask the
-// component (`IsRunning`) whether it still runs, or clear the field when it is done.
-struct RoutineHandle {
-  uint32_t index = 0;
-  uint32_t generation = 0;
+// Names one started routine and reads empty once that routine has ended (finished,
+// stopped, or ended with its component's object), like a Ref: slot and generation in the
+// scheduler that runs it. So a field that holds "the routine that runs" can be tested as is.
+class RoutineHandle {
+public:
+  RoutineHandle() = default;
 
-  explicit operator bool() const { return generation != 0; }
+  explicit operator bool() const;
   bool operator==(const RoutineHandle&) const = default;
   void Reset() { *this = {}; }
+
+private:
+  friend class RoutineScheduler;
+  RoutineHandle(const RoutineScheduler* scheduler, uint32_t index, uint32_t generation)
+      : scheduler_(scheduler), index_(index), generation_(generation) {}
+
+  const RoutineScheduler* scheduler_ = nullptr;
+  uint32_t index_ = 0;
+  uint32_t generation_ = 0;
 };
 
 enum class RoutineWait : uint8_t { None, NextFrame, Seconds, Routine };

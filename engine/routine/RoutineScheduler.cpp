@@ -45,6 +45,8 @@ bool RoutineAwaiter::await_suspend(Routine::Handle h) const noexcept {
   return true;
 }
 
+RoutineHandle::operator bool() const { return scheduler_ && scheduler_->IsRunning(*this); }
+
 RoutineScheduler::~RoutineScheduler() {
   for (auto& slot : slots_)
     if (slot.live) slot.frame.destroy();
@@ -70,7 +72,7 @@ RoutineHandle RoutineScheduler::Start(Behaviour* owner, Routine routine) {
   slot.stopRequested = false;
   frame.promise().scheduler = this;
   ++live_;
-  const RoutineHandle handle{index, slot.generation};
+  const RoutineHandle handle(this, index, slot.generation);
   order_.push_back(handle);
   if (owner) {
     // Drop the handles of ended routines now and then, so the list stays short.
@@ -86,12 +88,12 @@ RoutineHandle RoutineScheduler::Start(Behaviour* owner, Routine routine) {
 
 void RoutineScheduler::Stop(const Behaviour* owner, RoutineHandle handle) {
   if (!IsRunning(handle)) return;
-  Slot& slot = slots_[handle.index];
+  Slot& slot = slots_[handle.index_];
   if (slot.owner != owner) return;
   if (slot.running) {
     slot.stopRequested = true;
   } else {
-    Free(handle.index);
+    Free(handle.index_);
   }
 }
 
@@ -104,9 +106,9 @@ void RoutineScheduler::StopAll(Behaviour* owner) {
 }
 
 bool RoutineScheduler::IsRunning(RoutineHandle handle) const {
-  if (!handle || handle.index >= slots_.size()) return false;
-  const Slot& slot = slots_[handle.index];
-  return slot.live && slot.generation == handle.generation && !slot.stopRequested;
+  if (handle.scheduler_ != this || handle.index_ >= slots_.size()) return false;
+  const Slot& slot = slots_[handle.index_];
+  return slot.live && slot.generation == handle.generation_ && !slot.stopRequested;
 }
 
 bool RoutineScheduler::Due(const Routine::promise_type& p) const {
@@ -124,8 +126,8 @@ void RoutineScheduler::ResumeDue() {
   const size_t endedBefore = ended_;
   for (size_t i = 0; i < count; ++i) {
     const RoutineHandle h = order_[i];
-    if (!IsRunning(h) || slots_[h.index].running) continue;
-    if (Due(slots_[h.index].frame.promise())) Resume(h.index);
+    if (!IsRunning(h) || slots_[h.index_].running) continue;
+    if (Due(slots_[h.index_].frame.promise())) Resume(h.index_);
   }
   // A routine waiting for another goes on in the frame that one ends, even when it was
   // looked at earlier in the pass.
@@ -133,15 +135,15 @@ void RoutineScheduler::ResumeDue() {
     seen = ended_;
     for (size_t i = 0; i < order_.size(); ++i) {
       const RoutineHandle h = order_[i];
-      if (!IsRunning(h) || slots_[h.index].running) continue;
-      const auto& p = slots_[h.index].frame.promise();
-      if (p.wait == RoutineWait::Routine && Due(p)) Resume(h.index);
+      if (!IsRunning(h) || slots_[h.index_].running) continue;
+      const auto& p = slots_[h.index_].frame.promise();
+      if (p.wait == RoutineWait::Routine && Due(p)) Resume(h.index_);
     }
   }
   size_t kept = 0;
   for (size_t i = 0; i < order_.size(); ++i) {
     const RoutineHandle h = order_[i];
-    if (h.index < slots_.size() && slots_[h.index].live && slots_[h.index].generation == h.generation) order_[kept++] = h;
+    if (h.index_ < slots_.size() && slots_[h.index_].live && slots_[h.index_].generation == h.generation_) order_[kept++] = h;
   }
   order_.resize(kept);
 }

@@ -5,6 +5,8 @@
 #include "engine/routine/Routine.h"
 #include "engine/scene/Component.h"
 
+#include <string>
+#include <string_view>
 #include <type_traits>
 #include <vector>
 
@@ -47,6 +49,17 @@ public:
   const Time& GetTime() const;
   float DeltaTime() const { return GetTime().deltaTime; }
 
+  // Whether every required field of this type (marked where its fields are registered) is
+  // set. A level is refused without them; a component built by code reports each missing
+  // one once and should stay idle. A type the registry does not know has none.
+  bool HasRequiredFields() const;
+  // Logs "<type> on '<object>' has no <what>" the first time this component meets that
+  // reference missing, and nothing the times after.
+  void ReportMissing(std::string_view what) const;
+  // Logs `text` as an error the first time this component reports it: a problem of the
+  // level is told once, not on every frame or save.
+  void ErrorOnce(std::string text) const;
+
 protected:
   Behaviour() = default;
   // Copies (from a template) start with no routines of their own.
@@ -57,6 +70,7 @@ protected:
 private:
   friend class RoutineScheduler;
   std::vector<RoutineHandle> routines_;
+  mutable std::vector<std::string> reported_;  // the errors this component has told
 };
 
 // The hooks a concrete type overrides, found from the class that declares each one.

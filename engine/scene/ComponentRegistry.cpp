@@ -123,6 +123,12 @@ void ComponentType::RemapRefs(Component& c, const RefRemap& remap) const {
   for (const auto& f : fields_) f.remap(c, remap);
 }
 
+const FieldInfo* ComponentType::FirstMissing(const Component& c) const {
+  for (const auto& f : fields_)
+    if (f.Required() && !f.isSet(c)) return &f;
+  return nullptr;
+}
+
 ComponentRegistry& ComponentRegistry::Instance() {
   static ComponentRegistry registry;
   return registry;

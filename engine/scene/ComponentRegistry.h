@@ -5,6 +5,7 @@
 //
 //   static void Fields(FieldList<BurgerMaker>& fields) {
 //     fields.add("spawnInterval", &BurgerMaker::spawnInterval);
+//     fields.required("burgerPrefab", &BurgerMaker::burgerPrefab);
 //     fields.action("StartGrill", &BurgerMaker::StartGrill);
 //   }
 //   ComponentRegistry::Instance().Register<BurgerMaker>("BurgerMaker");
@@ -14,6 +15,7 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -25,6 +27,9 @@
 namespace eng {
 
 using Json = nlohmann::json;
+
+// The most objects a count in a level may ask for (a pool's stock, the coins of a burst).
+constexpr int64_t kMostCopies = 10'000;
 
 // Maps the objects of a template to their copies.
 class RefRemap {
@@ -109,6 +114,7 @@ struct FieldTraits<Ref<GameObject>> {
   static void Remap(Ref<GameObject>& r, const RefRemap& m) {
     if (r) r = m.Map(r.Get());
   }
+  static bool IsSet(const Ref<GameObject>& r) { return static_cast<bool>(r); }
 };
 template <class T>
 struct FieldTraits<Ref<T>, std::enable_if_t<std::is_base_of_v<Component, T>>> {
@@ -128,6 +134,7 @@ struct FieldTraits<Ref<T>, std::enable_if_t<std::is_base_of_v<Component, T>>> {
   static void Remap(Ref<T>& r, const RefRemap& m) {
     if (r) r = Ref<T>(dynamic_cast<T*>(m.Map(static_cast<Component*>(r.Get()))));
   }
+  static bool IsSet(const Ref<T>& r) { return static_cast<bool>(r); }
 };
 template <class F>
 struct FieldTraits<std::vector<F>> {
@@ -144,12 +151,29 @@ struct FieldTraits<std::vector<F>> {
   static void Remap(std::vector<F>& v, const RefRemap& m) {
     for (auto& x : v) FieldTraits<F>::Remap(x, m);
   }
+  // A required list of references may be empty, but holds no empty entry.
+  static bool IsSet(const std::vector<F>& v)
+    requires requires(const F& x) { FieldTraits<F>::IsSet(x); }
+  {
+    for (const auto& x : v)
+      if (!FieldTraits<F>::IsSet(x)) return false;
+    return true;
+  }
 };
+
+// The field types that can be marked required: references and lists of them.
+template <class F>
+concept RequirableField = requires(const F& f) { FieldTraits<F>::IsSet(f); };
 
 struct FieldInfo {
   std::string name;
   std::function<std::string(Component&, const Json&, RefResolver&)> read;
   std::function<void(Component&, const RefRemap&)> remap;
+  // Only for a required field: whether the component holds a value for it. A level that
+  // leaves a required field empty is refused.
+  std::function<bool(const Component&)> isSet;
+
+  bool Required() const { return static_cast<bool>(isSet); }
 };
 
 struct ActionInfo {
@@ -162,11 +186,14 @@ public:
   const std::string& Name() const { return name_; }
   const std::type_index& Id() const { return id_; }
   const std::vector<FieldInfo>& Fields() const { return fields_; }
+  const std::vector<ActionInfo>& Actions() const { return actions_; }
   const FieldInfo* Field(std::string_view name) const;
   const ActionInfo* Action(std::string_view name) const;
   Component& AddTo(GameObject& object) const { return add_(object); }
   // Points the reference fields of a copied component at the copies of the template.
   void RemapRefs(Component& c, const RefRemap& remap) const;
+  // The first required field `c` leaves empty, or null.
+  const FieldInfo* FirstMissing(const Component& c) const;
 
 private:
   template <class T>
@@ -195,7 +222,38 @@ public:
         [member](Component& c, const Json& j, RefResolver& refs) {
           return FieldTraits<F>::Read(j, static_cast<T&>(c).*member, refs);
         },
-        [member](Component& c, const RefRemap& m) { FieldTraits<F>::Remap(static_cast<T&>(c).*member, m); }});
+        [member](Component& c, const RefRemap& m) { FieldTraits<F>::Remap(static_cast<T&>(c).*member, m); },
+        {}});
+    return *this;
+  }
+
+  // A reference the component cannot work without: a level must set it.
+  template <class F, class C>
+    requires RequirableField<F>
+  FieldList& required(std::string name, F C::*member) {
+    add(std::move(name), member);
+    type_.fields_.back().isSet = [member](const Component& c) {
+      return FieldTraits<F>::IsSet(static_cast<const T&>(c).*member);
+    };
+    return *this;
+  }
+
+  // Limits the integer field added last to `min`..`max`: a count no level can mean (a pool
+  // of two billion objects) is refused at load, before anything is built from it.
+  FieldList& within(int64_t min, int64_t max) {
+    FieldInfo& field = type_.fields_.back();
+    field.read = [read = std::move(field.read), min, max](Component& c, const Json& j, RefResolver& refs) {
+      bool inRange = true;
+      if (j.is_number_unsigned()) {
+        const uint64_t v = j.get<uint64_t>();
+        inRange = max >= 0 && v <= static_cast<uint64_t>(max) && static_cast<int64_t>(v) >= min;
+      } else if (j.is_number_integer()) {
+        const int64_t v = j.get<int64_t>();
+        inRange = v >= min && v <= max;
+      }
+      if (!inRange) return fmt::format("{} is out of range ({} to {})", j.dump(), min, max);
+      return read(c, j, refs);
+    };
     return *this;
   }
 

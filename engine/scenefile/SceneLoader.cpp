@@ -62,6 +62,10 @@ public:
     // copy's own (inner copies first, as they were made first).
     for (const Copy& c : copies_)
       if (c.original) RemapCopy(*c.original, *c.copy);
+    for (const Pending& p : pending_)
+      if (const FieldInfo* missing = p.component->Type()->FirstMissing(*p.component))
+        return Fail(error, p.objectPath,
+                    fmt::format("component {}: required field '{}' is not set", p.component->Type()->Name(), missing->name));
     if (doc.contains("navmesh") && !BuildNavMesh(doc["navmesh"], error)) return false;
     return true;
   }

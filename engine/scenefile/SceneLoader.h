@@ -10,8 +10,9 @@
 //           template written out in place (so its parts have paths of their own).
 //
 // References are object paths ("Kitchen/Grill"), "Kitchen/Grill#BurgerMaker" for one
-// component, and "Templates/Burger" for a template. Any misspelt key, wrong type or path
-// that names nothing stops the load with one error naming the file, the object and the field.
+// component, and "Templates/Burger" for a template. Any misspelt key, wrong type, path
+// that names nothing or required reference left empty stops the load with one error naming
+// the file, the object and the field.
 #include "engine/scene/ComponentRegistry.h"
 
 #include <filesystem>

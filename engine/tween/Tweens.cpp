@@ -16,18 +16,17 @@ void Tweens::Add(GameObject& object, TweenAxis axis, float to, float duration) {
   Tween& t = tweens_[index];
   t.target = Ref<GameObject>(object);
   t.axis = axis;
-  t.live = true;
   t.started = false;
   t.to = to;
   t.duration = duration;
   t.elapsed = 0.0f;
-  ++active_;
+  order_.push_back(index);
 }
 
 void Tweens::Update(float dt) {
-  for (uint32_t i = 0; i < tweens_.size(); ++i) {
+  size_t kept = 0;
+  for (const uint32_t i : order_) {
     Tween& t = tweens_[i];
-    if (!t.live) continue;
     GameObject* o = t.target.Get();
     if (o) {
       Transform& tr = o->transform;
@@ -42,13 +41,15 @@ void Tweens::Update(float dt) {
       const float k = t.duration <= 0.0f ? 1.0f : Ease(t.elapsed >= t.duration ? 1.0f : t.elapsed / t.duration);
       coord = t.from + (t.to - t.from) * k;
       tr.SetPosition(p);
-      if (t.duration > 0.0f && t.elapsed < t.duration) continue;
+      if (t.duration > 0.0f && t.elapsed < t.duration) {
+        order_[kept++] = i;
+        continue;
+      }
     }
-    t.live = false;
     t.target.Reset();
     free_.push_back(i);
-    --active_;
   }
+  order_.resize(kept);
 }
 
 }  // namespace eng

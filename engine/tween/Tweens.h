@@ -1,7 +1,8 @@
 #pragma once
 // Moves an object's world X or Z coordinate to a value over a duration, easing out
 // (quadratic). Each call is an independent tween; finished tweens free their slot, so a
-// steady two tweens a frame keeps memory flat.
+// steady two tweens a frame keeps memory flat. Tweens apply in the order they were started,
+// whatever slot they took, so the newest move on an axis has the last word in a frame.
 #include "engine/scene/Ref.h"
 
 #include <cstddef>
@@ -21,14 +22,13 @@ public:
 
   // Advances every tween by dt (the tween pass of a frame).
   void Update(float dt);
-  size_t Active() const { return active_; }
+  size_t Active() const { return order_.size(); }
   size_t Capacity() const { return tweens_.size(); }
 
 private:
   struct Tween {
     Ref<GameObject> target;
     TweenAxis axis = TweenAxis::X;
-    bool live = false;
     bool started = false;
     float from = 0.0f, to = 0.0f;
     float duration = 0.0f, elapsed = 0.0f;
@@ -37,7 +37,7 @@ private:
 
   std::vector<Tween> tweens_;
   std::vector<uint32_t> free_;
-  size_t active_ = 0;
+  std::vector<uint32_t> order_;  // slots of the live tweens, oldest first
 };
 
 }  // namespace eng

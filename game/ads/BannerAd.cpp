@@ -14,6 +14,7 @@ std::function<void()> BannerAd::Bound(void (BannerAd::*action)()) {
 
 void BannerAd::OnStart() {
   _adUnitId = eng::RunningPlatform() == eng::AppPlatform::IPhone ? _iOSAdUnitId : _androidAdUnitId;
+  if (!HasRequiredFields()) return;  // built without its buttons: no banner
   _showBannerButton->interactable = false;
   _hideBannerButton->interactable = false;
   if (eng::AdService* ads = GetScene().Ads()) ads->SetBannerPosition(_bannerPosition);
@@ -33,6 +34,7 @@ void BannerAd::LoadBanner() {
 
 void BannerAd::OnBannerLoaded() {
   eng::Log::Info("Banner loaded");
+  if (!HasRequiredFields()) return;
   if (!showHideAttached_) {
     _showBannerButton->AddListener(Bound(&BannerAd::ShowBannerAd));
     _hideBannerButton->AddListener(Bound(&BannerAd::HideBannerAd));

@@ -21,9 +21,9 @@ public:
   std::string _iOSAdUnitId = "Banner_iOS";
 
   static void Fields(eng::FieldList<BannerAd>& f) {
-    f.add("_loadBannerButton", &BannerAd::_loadBannerButton)
-        .add("_showBannerButton", &BannerAd::_showBannerButton)
-        .add("_hideBannerButton", &BannerAd::_hideBannerButton)
+    f.required("_loadBannerButton", &BannerAd::_loadBannerButton)
+        .required("_showBannerButton", &BannerAd::_showBannerButton)
+        .required("_hideBannerButton", &BannerAd::_hideBannerButton)
         .add("_bannerPosition", &BannerAd::_bannerPosition)
         .add("_androidAdUnitId", &BannerAd::_androidAdUnitId)
         .add("_iOSAdUnitId", &BannerAd::_iOSAdUnitId)

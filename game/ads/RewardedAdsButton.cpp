@@ -15,6 +15,7 @@ void RewardedAdsButton::OnCreate() {
     _adUnitId = _androidAdUnitId;
     eng::Log::Info("Platform is Android");
   }
+  if (!HasRequiredFields()) return;  // built without its button: no ads
   StartRoutine(LoadAdPeriodically());
   if (_adUnitId.empty()) eng::Log::Warning("Unsupported platform");
   _showAdButton->interactable = false;
@@ -39,7 +40,7 @@ void RewardedAdsButton::LoadAd() {
 
 void RewardedAdsButton::OnAdLoaded(const std::string& adUnit) {
   eng::Log::Info("Ad Loaded: {}", adUnit);
-  if (adUnit != _adUnitId) return;
+  if (adUnit != _adUnitId || !HasRequiredFields()) return;
   if (!showAdAttached_) {
     eng::Ref<RewardedAdsButton> self(this);
     _showAdButton->AddListener([self] {
@@ -54,6 +55,7 @@ void RewardedAdsButton::OnAdLoaded(const std::string& adUnit) {
 
 void RewardedAdsButton::ShowAd() {
   eng::Log::Info("ShowAd called");
+  if (!HasRequiredFields()) return;
   if (!_showAdButton->interactable) {
     eng::Log::Warning("Attempted to show ad when button is not interactable");
     return;

@@ -25,10 +25,10 @@ public:
   eng::Ref<eng::GameObject> _yourGameObject;
 
   static void Fields(eng::FieldList<RewardedAdsButton>& f) {
-    f.add("_showAdButton", &RewardedAdsButton::_showAdButton)
+    f.required("_showAdButton", &RewardedAdsButton::_showAdButton)
         .add("_androidAdUnitId", &RewardedAdsButton::_androidAdUnitId)
         .add("_iOSAdUnitId", &RewardedAdsButton::_iOSAdUnitId)
-        .add("_yourGameObject", &RewardedAdsButton::_yourGameObject)
+        .required("_yourGameObject", &RewardedAdsButton::_yourGameObject)
         .action("LoadAd", &RewardedAdsButton::LoadAd)
         .action("ShowAd", &RewardedAdsButton::ShowAd);
   }

@@ -10,6 +10,7 @@ eng::Preferences& SettingsManager::Store() {
 }
 
 void SettingsManager::OnStart() {
+  if (!HasRequiredFields()) return;  // built without its button: the setting is left alone
   isSoundEnabled = Store().GetInt(kSoundKey, 1) == 1;
   UpdateButtonVisual(isSoundEnabled);
   UpdateSoundSettings(isSoundEnabled);
@@ -20,6 +21,7 @@ void SettingsManager::OnStart() {
 }
 
 void SettingsManager::ToggleSound() {
+  if (!HasRequiredFields()) return;
   isSoundEnabled = !isSoundEnabled;
   UpdateButtonVisual(isSoundEnabled);
   UpdateSoundSettings(isSoundEnabled);

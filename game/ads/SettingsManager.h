@@ -27,10 +27,10 @@ public:
   std::vector<eng::Ref<eng::AudioSource>> gameAudioSources;
 
   static void Fields(eng::FieldList<SettingsManager>& f) {
-    f.add("soundButton", &SettingsManager::soundButton)
+    f.required("soundButton", &SettingsManager::soundButton)
         .add("uncheckedSprite", &SettingsManager::uncheckedSprite)
         .add("checkedSprite", &SettingsManager::checkedSprite)
-        .add("gameAudioSources", &SettingsManager::gameAudioSources)
+        .required("gameAudioSources", &SettingsManager::gameAudioSources)
         .action("ToggleSound", &SettingsManager::ToggleSound);
   }
 

@@ -19,7 +19,7 @@ public:
 
   static void Fields(eng::FieldList<NPCPool>& f) {
     f.add("npcPrefab", &NPCPool::npcPrefab);
-    f.add("initialPoolSize", &NPCPool::initialPoolSize);
+    f.add("initialPoolSize", &NPCPool::initialPoolSize).within(0, eng::kMostCopies);
   }
 
   // An active customer standing at the entry point: an idle one, or a new one when the

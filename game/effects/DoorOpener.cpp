@@ -18,7 +18,7 @@ float DoorOpener::ShortestTurn(float from, float to) {
 
 void DoorOpener::OnEnterVolume(eng::Collider& other) {
   const eng::GameObject& who = other.Owner();
-  if (!who.CompareTag("Player") && !who.CompareTag("Npc")) return;
+  if ((!who.CompareTag("Player") && !who.CompareTag("Npc")) || !HasRequiredFields()) return;
   StopAllRoutines();
   StartRoutine(RotateDoor(doorPart1, openRotation1, openSpeed, true));
   StartRoutine(RotateDoor(doorPart2, openRotation2, openSpeed, true));

@@ -24,8 +24,8 @@ public:
   eng::Ref<eng::GameObject> objectToDeactivate;
 
   static void Fields(eng::FieldList<DoorOpener>& f) {
-    f.add("doorPart1", &DoorOpener::doorPart1)
-        .add("doorPart2", &DoorOpener::doorPart2)
+    f.required("doorPart1", &DoorOpener::doorPart1)
+        .required("doorPart2", &DoorOpener::doorPart2)
         .add("openRotation1", &DoorOpener::openRotation1)
         .add("openRotation2", &DoorOpener::openRotation2)
         .add("closeRotation", &DoorOpener::closeRotation)

@@ -17,7 +17,7 @@ public:
   eng::Ref<eng::Text> moneyText;
 
   static void Fields(eng::FieldList<MoneyManager>& f) {
-    f.add("playerMoney", &MoneyManager::playerMoney).add("moneyText", &MoneyManager::moneyText);
+    f.add("playerMoney", &MoneyManager::playerMoney).required("moneyText", &MoneyManager::moneyText);
   }
 
   // Shows the amount, and saves it (the save manager has loaded by now).

@@ -5,6 +5,8 @@
 #include "engine/scene/Scene.h"
 #include "game/money/MoneyPool.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 
 namespace game {
@@ -81,7 +83,7 @@ void MoneyPile::DestroyGeneratedMoneyPrefabs() {
 eng::Routine MoneyPile::TransferMoneyToPlayer() {
   if (currentMoneyAmount <= 0) co_return;
   if (!moneyManager) {
-    eng::Log::Error("Money pile '{}' has no wallet to pay into", Owner().Path());
+    ErrorOnce(fmt::format("Money pile '{}' has no wallet to pay into", Owner().Path()));
     co_return;
   }
   const int prefabsToTransfer = kTokensPerCollection;

@@ -64,10 +64,10 @@ protected:
 
   template <class T>
   static void PileFields(eng::FieldList<T>& f) {
-    f.template add<eng::Ref<MoneyManager>>("moneyManager", &T::moneyManager)
+    f.template required<eng::Ref<MoneyManager>>("moneyManager", &T::moneyManager)
         .template add<eng::Ref<eng::AudioSource>>("MonyCollectSound", &T::MonyCollectSound)
         .template add<eng::Ref<eng::AudioSource>>("CashRegisterSound", &T::CashRegisterSound)
-        .template add<eng::Ref<eng::GameObject>>("targetObject", &T::targetObject)
+        .template required<eng::Ref<eng::GameObject>>("targetObject", &T::targetObject)
         .template add<eng::Ref<SaveManager>>("saveManager", &T::saveManager)
         .template add<int>("currentMoneyAmount", &T::currentMoneyAmount);
   }

@@ -20,7 +20,9 @@ public:
   int initialPoolSize = 50;
 
   static void Fields(eng::FieldList<MoneyPool>& f) {
-    f.add("moneyPrefab", &MoneyPool::moneyPrefab).add("initialPoolSize", &MoneyPool::initialPoolSize);
+    f.add("moneyPrefab", &MoneyPool::moneyPrefab)
+        .add("initialPoolSize", &MoneyPool::initialPoolSize)
+        .within(0, eng::kMostCopies);
   }
 
   void OnCreate() override;

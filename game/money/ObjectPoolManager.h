@@ -16,7 +16,9 @@ public:
   int initialPoolSize = 10;
 
   static void Fields(eng::FieldList<ObjectPoolManager>& f) {
-    f.add("objectPrefab", &ObjectPoolManager::objectPrefab).add("initialPoolSize", &ObjectPoolManager::initialPoolSize);
+    f.add("objectPrefab", &ObjectPoolManager::objectPrefab)
+        .add("initialPoolSize", &ObjectPoolManager::initialPoolSize)
+        .within(0, eng::kMostCopies);
   }
 
   void OnStart() override;

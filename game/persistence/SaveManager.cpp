@@ -11,6 +11,7 @@
 #include "game/purchases/GrillPayPoint.h"
 #include "game/purchases/PayInPoint.h"
 
+#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -235,10 +236,10 @@ void SetAsideDamagedFile(const std::filesystem::path& path, const std::string& r
 }  // namespace
 
 void SaveManager::Fields(eng::FieldList<SaveManager>& f) {
-  f.add("burgerMachine", &SaveManager::burgerMachine)
-      .add("sodaMachine", &SaveManager::sodaMachine)
-      .add("friesMachine", &SaveManager::friesMachine)
-      .add("objectStateManagers", &SaveManager::objectStateManagers);
+  f.required("burgerMachine", &SaveManager::burgerMachine)
+      .required("sodaMachine", &SaveManager::sodaMachine)
+      .required("friesMachine", &SaveManager::friesMachine)
+      .required("objectStateManagers", &SaveManager::objectStateManagers);
 }
 
 void SaveManager::SetDataFolder(std::filesystem::path folder) { folder_ = std::move(folder); }
@@ -265,7 +266,7 @@ void SaveManager::Save(bool flushToStorage) {
   GameData data;
   for (size_t i = 0; i < objectStateManagers.size(); ++i) {
     if (!objectStateManagers[i]) {
-      eng::Log::Error("SaveManager: objectStateManagers[{}] is not set; the game is not saved.", i);
+      ErrorOnce(fmt::format("SaveManager: objectStateManagers[{}] is not set; the game is not saved.", i));
       return;
     }
     for (ObjectState& state : objectStateManagers[i]->GetObjectStates()) data.objects.push_back(std::move(state));
@@ -301,7 +302,7 @@ void SaveManager::LoadGame() {
   if (!RestoreMachineStates(saved->machines)) return;
   for (size_t i = 0; i < objectStateManagers.size(); ++i) {
     if (!objectStateManagers[i]) {
-      eng::Log::Error("SaveManager: objectStateManagers[{}] is not set; the rest of the saved game is not restored.", i);
+      ErrorOnce(fmt::format("SaveManager: objectStateManagers[{}] is not set; the rest of the saved game is not restored.", i));
       return;
     }
     objectStateManagers[i]->SetObjectStates(saved->objects);
@@ -314,7 +315,7 @@ void SaveManager::LoadGame() {
 int SaveManager::GetPlayerMoney() const {
   const MoneyManager* wallet = GetScene().FindFirst<MoneyManager>();
   if (!wallet) {
-    eng::Log::Error("MoneyManager component not found.");
+    ErrorOnce("MoneyManager component not found.");
     return 0;
   }
   return wallet->playerMoney;
@@ -394,7 +395,7 @@ std::vector<MachineData> SaveManager::GetMachineData() const {
   std::vector<MachineData> data;
   for (const auto& [id, machine] : machines) {
     if (!*machine) {
-      eng::Log::Error("SaveManager: {} is not set; the game is not saved.", id);
+      ErrorOnce(fmt::format("SaveManager: {} is not set; the game is not saved.", id));
       return {};
     }
     data.push_back(MachineData{id, (*machine)->maxBurgers});
@@ -406,7 +407,7 @@ void SaveManager::RestorePlayerMoney(int money) {
   // The wallet shows the amount at its own first frame, which comes after this load.
   MoneyManager* wallet = GetScene().FindFirst<MoneyManager>();
   if (!wallet) {
-    eng::Log::Error("MoneyManager component not found in the scene.");
+    ErrorOnce("MoneyManager component not found in the scene.");
     return;
   }
   wallet->playerMoney = money;
@@ -424,7 +425,7 @@ bool SaveManager::RestoreMachineStates(const std::vector<MachineData>& machines)
     eng::Ref<BurgerMaker>* machine = MachineFor(record.machineId);
     if (!machine) continue;  // not one of ours: ignored
     if (!*machine) {
-      eng::Log::Error("SaveManager: {} is not set; the rest of the saved game is not restored.", record.machineId);
+      ErrorOnce(fmt::format("SaveManager: {} is not set; the rest of the saved game is not restored.", record.machineId));
       return false;
     }
     (*machine)->maxBurgers = record.maxSpawn;

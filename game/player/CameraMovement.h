@@ -29,7 +29,7 @@ public:
   float _frameMaxZ = 0.0f;
 
   static void Fields(eng::FieldList<CameraMovement>& f) {
-    f.add("_player", &CameraMovement::_player)
+    f.required("_player", &CameraMovement::_player)
         .add("_speed", &CameraMovement::_speed)
         .add("_frameMinX", &CameraMovement::_frameMinX)
         .add("_frameMaxX", &CameraMovement::_frameMaxX)

@@ -9,12 +9,6 @@ namespace game {
 
 void PlayerMovement::OnCreate() { _rigidbody = GetComponent<eng::Rigidbody>(); }
 
-void PlayerMovement::ReportMissing(const char* what) {
-  if (reportedMissing_) return;
-  reportedMissing_ = true;
-  eng::Log::Error("PlayerMovement on '{}' has no {}", Owner().Path(), what);
-}
-
 void PlayerMovement::Move() {
   if (!_joystick) return ReportMissing("joystick");
   _moveVector.x = _joystick->Horizontal();

@@ -26,8 +26,8 @@ public:
   float _rotateSpeed = 0.0f; // per-second factor of the turn toward the heading
 
   static void Fields(eng::FieldList<PlayerMovement>& f) {
-    f.add("_joystick", &PlayerMovement::_joystick)
-        .add("_animatorController", &PlayerMovement::_animatorController)
+    f.required("_joystick", &PlayerMovement::_joystick)
+        .required("_animatorController", &PlayerMovement::_animatorController)
         .add("_moveSpeed", &PlayerMovement::_moveSpeed)
         .add("_rotateSpeed", &PlayerMovement::_rotateSpeed);
   }
@@ -41,13 +41,9 @@ public:
   bool IsJoystickHeld() const { return eng::Length(_moveVector) > kPushThreshold; }
 
 private:
-  // Logs a missing scene reference the first time a frame needs it.
-  void ReportMissing(const char* what);
-
   bool _wasJoystickHeld = false;
   eng::Ref<eng::Rigidbody> _rigidbody;
   eng::Vec3 _moveVector{0.0f};
-  bool reportedMissing_ = false;
 };
 
 }  // namespace game

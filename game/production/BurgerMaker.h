@@ -60,6 +60,8 @@ public:
   // Makes one item now, unless the stack is full.
   void CreateNewBurger() { SpawnBurger(); }
   bool IsPlayerOrWorkerInside() const { return isPlayerInside; }
+  // An item is being made.
+  bool IsProducing() const { return IsRunning(spawnRoutine_); }
   // Local offset of the slot above the current top.
   eng::Vec3 GetBurgerSpawnPosition() const;
 

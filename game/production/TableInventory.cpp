@@ -3,6 +3,8 @@
 #include "engine/core/Log.h"
 #include "engine/scene/Scene.h"
 
+#include <fmt/format.h>
+
 namespace game {
 
 void TableInventory::AddItem(const eng::GameObject* item) {
@@ -12,7 +14,7 @@ void TableInventory::AddItem(const eng::GameObject* item) {
     return;
   }
   if (!itemPrefab) {
-    eng::Log::Error("TableInventory on '{}' has no itemPrefab; nothing is added.", Owner().Path());
+    ErrorOnce(fmt::format("TableInventory on '{}' has no itemPrefab; nothing is added.", Owner().Path()));
     return;
   }
   // Straight up in world axes, whatever the base's rotation and scale.

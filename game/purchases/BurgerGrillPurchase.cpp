@@ -8,7 +8,7 @@
 namespace game {
 
 void BurgerGrillPurchase::OnStart() {
-  if (burgerGrill->IsActive()) {
+  if (HasRequiredFields() && burgerGrill->IsActive()) {
     GetScene().Destroy(Owner());
     return;
   }
@@ -25,6 +25,8 @@ void BurgerGrillPurchase::OnDestroyed() {
 
 void BurgerGrillPurchase::LaunchToken() {
   if (!poolManager) return;
+  // Coins lent by the pool start above the player, so with a pool the player is required.
+  if (!playerTransform) return ReportMissing("playerTransform");
   eng::GameObject& money = poolManager->GetObject();
   coinsOut_.emplace_back(money);
   const eng::Vec3 start = TokenStartPosition();

@@ -20,7 +20,7 @@ public:
 
   static void Fields(eng::FieldList<BurgerGrillPurchase>& f) {
     AddGrillPayFields(f);
-    f.add("burgerGrill", &BurgerGrillPurchase::burgerGrill)
+    f.required("burgerGrill", &BurgerGrillPurchase::burgerGrill)
         .add("purchaseCompleteSound", &BurgerGrillPurchase::purchaseCompleteSound)
         .add("poolManager", &BurgerGrillPurchase::poolManager)
         .add("grillPrice", &BurgerGrillPurchase::grillPrice);

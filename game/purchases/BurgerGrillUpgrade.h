@@ -24,7 +24,7 @@ public:
     AddGrillPayFields(f);
     f.add("upgradeCompleteSound", &BurgerGrillUpgrade::upgradeCompleteSound)
         .add("moneyPrefab", &BurgerGrillUpgrade::moneyPrefab)
-        .add("burgerMaker", &BurgerGrillUpgrade::burgerMaker)
+        .required("burgerMaker", &BurgerGrillUpgrade::burgerMaker)
         .add("scaleEffect", &BurgerGrillUpgrade::scaleEffect)
         .add("nextUpgradeObject", &BurgerGrillUpgrade::nextUpgradeObject)
         .add("upgradeCost", &BurgerGrillUpgrade::upgradeCost);

@@ -20,7 +20,7 @@ void GrillPayPoint::OnStart() {
 }
 
 void GrillPayPoint::RestoreAmountToDeduct(int remaining) {
-  if (Price() < 1) return;
+  if (Price() < 1 || !HasRequiredFields()) return;
   amountToDeduct = std::clamp(remaining, 0, Price());
   priced_ = true;
   if (priceText) priceText->text = MoneyManager::FormatMoneyDisplay(amountToDeduct);
@@ -28,7 +28,7 @@ void GrillPayPoint::RestoreAmountToDeduct(int remaining) {
 }
 
 void GrillPayPoint::OnStayInVolume(eng::Collider& other) {
-  if (!other.Owner().CompareTag("Player")) return;
+  if (!other.Owner().CompareTag("Player") || !HasRequiredFields()) return;
   if (isPaying) return;  // a running payment ignores how the player moves inside
   auto* body = other.Owner().GetComponent<eng::Rigidbody>();
   if (!body || eng::Length(body->Velocity()) >= playerSpeedThreshold) {

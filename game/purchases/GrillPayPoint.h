@@ -57,9 +57,9 @@ protected:
   // The fields both grill points share, for the scene file.
   template <class T>
   static void AddGrillPayFields(eng::FieldList<T>& f) {
-    f.template add<eng::Ref<MoneyManager>>("moneyManager", &GrillPayPoint::moneyManager)
-        .template add<eng::Ref<eng::Text>>("priceText", &GrillPayPoint::priceText)
-        .template add<eng::Ref<eng::Rect>>("uiImageTransform", &GrillPayPoint::uiImageTransform)
+    f.template required<eng::Ref<MoneyManager>>("moneyManager", &GrillPayPoint::moneyManager)
+        .template required<eng::Ref<eng::Text>>("priceText", &GrillPayPoint::priceText)
+        .template required<eng::Ref<eng::Rect>>("uiImageTransform", &GrillPayPoint::uiImageTransform)
         .template add<eng::Ref<eng::AudioSource>>("moneyDeductSound", &GrillPayPoint::moneyDeductSound)
         .template add<eng::Ref<eng::GameObject>>("playerTransform", &GrillPayPoint::playerTransform)
         .template add<float>("moveDuration", &GrillPayPoint::moveDuration);

@@ -16,7 +16,7 @@ public:
     f.add("machine", &MachineBuy::machine)
         .add("ActiveNext", &MachineBuy::ActiveNext)
         .add("ActiveNext2", &MachineBuy::ActiveNext2)
-        .add("CashRegisterSound", &MachineBuy::CashRegisterSound);
+        .required("CashRegisterSound", &MachineBuy::CashRegisterSound);
     AddPayInFields(f);
   }
 

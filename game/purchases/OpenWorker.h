@@ -15,8 +15,8 @@ public:
 
   static void Fields(eng::FieldList<OpenWorker>& f) {
     f.add("NextUpdate", &OpenWorker::NextUpdate)
-        .add("UpgradeCompleteSound", &OpenWorker::UpgradeCompleteSound)
-        .add("burgerMaker", &OpenWorker::burgerMaker);
+        .required("UpgradeCompleteSound", &OpenWorker::UpgradeCompleteSound)
+        .required("burgerMaker", &OpenWorker::burgerMaker);
     AddPayInFields(f);
   }
 

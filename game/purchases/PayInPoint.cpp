@@ -15,6 +15,7 @@ void PayInPoint::OnStart() {
   const bool restored = priced_;
   if (!priced_) remainingCost = cost;
   priced_ = true;
+  if (!HasRequiredFields()) return;  // built without its parts: it takes no money
   ShowPayment();
   if (eng::GameObject* player = GetScene().FindFirstWithTag("Player"))
     playerMovementScript = player->GetComponent<PlayerMovement>();
@@ -29,7 +30,7 @@ eng::Routine PayInPoint::CompleteAfterLoad() {
 }
 
 void PayInPoint::RestoreRemainingCost(int remaining) {
-  if (cost < 1) return;
+  if (cost < 1 || !HasRequiredFields()) return;
   remainingCost = std::clamp(remaining, 0, cost);
   priced_ = true;
   ShowPayment();
@@ -42,13 +43,14 @@ void PayInPoint::ShowPayment() {
 }
 
 void PayInPoint::OnStayInVolume(eng::Collider& other) {
-  if (!other.Owner().CompareTag("Player")) return;
+  if (!other.Owner().CompareTag("Player") || !HasRequiredFields()) return;
   // Steering (or a player that cannot tell whether it steers) stops the flow of money.
   if (!playerMovementScript || playerMovementScript->IsJoystickHeld()) {
     StopBurst();
     return;
   }
-  if (remainingCost < 1 || moneyManager->playerMoney < 1 || burst_) return;
+  if (remainingCost < 1 || moneyManager->playerMoney < 1 || burstHeld_) return;
+  burstHeld_ = true;
   burst_ = StartRoutine(DeductAvailableAmountOverTime(kBurstDuration));
   // A burst can pay the whole price in its first step; the point is switched off then.
   if (!Owner().IsActiveInScene()) return;
@@ -66,9 +68,10 @@ void PayInPoint::OnDestroyed() {
 }
 
 void PayInPoint::StopBurst() {
-  if (!burst_) return;
+  if (!burstHeld_) return;
   StopRoutine(burst_);
   burst_.Reset();
+  burstHeld_ = false;
 }
 
 // Takes money in proportion to the time elapsed, so the burst has paid all it can (the
@@ -99,7 +102,13 @@ eng::Routine PayInPoint::DeductAvailableAmountOverTime(float duration) {
 
 eng::Routine PayInPoint::FlyMoneyFromPlayer(int count) {
   for (int i = 0; i < count; ++i) {
-    eng::GameObject& money = MoneyPool::Instance->GetMoney();
+    // Without the pool the money still goes in, with no coin to show it.
+    MoneyPool* pool = MoneyPool::Instance.Get();
+    if (!pool) {
+      ReportMissing("money pool");
+      co_return;
+    }
+    eng::GameObject& money = pool->GetMoney();
     money.transform.SetPosition(playerTransform->transform.Position());
     StartRoutine(MoveMoneyToObject(money, Owner(), kCoinFlightDuration));
     if (i < kCoinsWithSound) StartRoutine(PlayMoneySoundAfterDelay(kCoinSoundSpacing * static_cast<float>(i)));
@@ -126,7 +135,7 @@ eng::Routine PayInPoint::MoveMoneyToObject(eng::Ref<eng::GameObject> money, eng:
     co_await eng::NextFrame{};
   }
   if (!money) co_return;
-  MoneyPool::Instance->ReturnMoney(*money);
+  if (MoneyPool* pool = MoneyPool::Instance.Get()) pool->ReturnMoney(*money);
   auto listed = std::find(inTransitMoneyPrefabs.begin(), inTransitMoneyPrefabs.end(), money);
   if (listed != inTransitMoneyPrefabs.end()) inTransitMoneyPrefabs.erase(listed);
 }

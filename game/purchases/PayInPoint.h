@@ -54,13 +54,14 @@ protected:
   // The fields every pay-in point shares, for the scene file.
   template <class T>
   static void AddPayInFields(eng::FieldList<T>& f) {
-    f.template add<eng::Ref<MoneyManager>>("moneyManager", &PayInPoint::moneyManager)
+    f.template required<eng::Ref<MoneyManager>>("moneyManager", &PayInPoint::moneyManager)
         .template add<eng::Ref<eng::AudioSource>>("MonyCollectSound", &PayInPoint::MonyCollectSound)
         .template add<int>("cost", &PayInPoint::cost)
         .template add<eng::Ref<eng::Text>>("priceDisplay", &PayInPoint::priceDisplay)
-        .template add<eng::Ref<eng::GameObject>>("imageRectTransform", &PayInPoint::imageRectTransform)
-        .template add<eng::Ref<eng::GameObject>>("playerTransform", &PayInPoint::playerTransform)
-        .template add<int>("numberOfMoneyPrefabs", &PayInPoint::numberOfMoneyPrefabs);
+        .template required<eng::Ref<eng::GameObject>>("imageRectTransform", &PayInPoint::imageRectTransform)
+        .template required<eng::Ref<eng::GameObject>>("playerTransform", &PayInPoint::playerTransform)
+        .template add<int>("numberOfMoneyPrefabs", &PayInPoint::numberOfMoneyPrefabs)
+        .within(0, eng::kMostCopies);
   }
 
   // Runs in the step of a burst that brings the remaining cost to 0.
@@ -100,6 +101,9 @@ private:
   bool priced_ = false;  // remainingCost holds the price still to pay (set at the first frame or by a load)
   float paidPercentage = 0.0f;
   eng::RoutineHandle burst_;
+  // A burst that ended by itself still counts as held: the next one waits until the
+  // player has steered or left.
+  bool burstHeld_ = false;
   eng::Ref<PlayerMovement> playerMovementScript;
 };
 

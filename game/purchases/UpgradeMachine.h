@@ -14,10 +14,10 @@ public:
   eng::Ref<eng::AudioSource> UpgradeCompleteSound;
 
   static void Fields(eng::FieldList<UpgradeMachine>& f) {
-    f.add("burgerMaker", &UpgradeMachine::burgerMaker)
+    f.required("burgerMaker", &UpgradeMachine::burgerMaker)
         .add("NextUpdate", &UpgradeMachine::NextUpdate)
-        .add("machine", &UpgradeMachine::machine)
-        .add("UpgradeCompleteSound", &UpgradeMachine::UpgradeCompleteSound);
+        .required("machine", &UpgradeMachine::machine)
+        .required("UpgradeCompleteSound", &UpgradeMachine::UpgradeCompleteSound);
     AddPayInFields(f);
   }
 

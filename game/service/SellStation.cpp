@@ -166,15 +166,15 @@ void SellStation::CompleteOrder() {
 
 int SellStation::CurrentPayPerItem() const {
   // An item never takes money from the pile; with the bonus the pay stops at the 32-bit end.
-  if (!bonusActive) return std::max(0, moneyPerItem);
+  if (!IsBonusActive()) return std::max(0, moneyPerItem);
   return std::max(0, eng::RoundHalfToEven(bonusMultiplier * static_cast<float>(moneyPerItem)));
 }
 
 void SellStation::ActivateBonus() {
-  if (bonusActive) return;
+  if (IsBonusActive()) return;
   bonusActive = true;
   if (bonusIndicatorObject) bonusIndicatorObject->SetActive(true);
-  StartRoutine(BonusTimer(kBonusDuration));
+  bonusTimer = StartRoutine(BonusTimer(kBonusDuration));
 }
 
 eng::Routine SellStation::BonusTimer(float duration) {

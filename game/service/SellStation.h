@@ -53,7 +53,8 @@ public:
   // neither extended nor restarted). Called when a rewarded ad has been watched to the end.
   void ActivateBonus();
 
-  bool IsBonusActive() const { return bonusActive; }
+  // A bonus whose timer ended with the station's object (switched off) is over.
+  bool IsBonusActive() const { return bonusActive && bonusTimer; }
   bool IsProcessingOrder() const { return isProcessingOrder; }
   bool IsPlayerInTrigger() const { return isPlayerInTrigger; }
   // The money one item pays right now.
@@ -83,6 +84,7 @@ private:
   eng::Ref<NPCController> currentNpcController;
   bool isPlayerInTrigger = false;
   bool bonusActive = false;
+  eng::RoutineHandle bonusTimer;  // the two minutes of the running bonus
   float bonusMultiplier = 2.0f;
 };
 

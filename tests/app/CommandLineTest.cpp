@@ -26,6 +26,7 @@ TEST(CommandLine, NoFlagsOpenTheWindowOnTheBuiltInLevel) {
   EXPECT_TRUE(c.dataDir.empty());
   EXPECT_TRUE(c.scene.empty());
   EXPECT_EQ(c.frames, 60);
+  EXPECT_FALSE(c.check);
   EXPECT_EQ(c.width, 1280);
   EXPECT_EQ(c.height, 720);
 }
@@ -71,6 +72,9 @@ TEST(CommandLine, ReadsTheWindowsScreenshotAndValuesAfterAnEqualsSign) {
   EXPECT_TRUE(Parsed({"-h"}).help);
   EXPECT_TRUE(Parsed({"--help"}).help);
   EXPECT_TRUE(Parsed({"--autoplay", "--screenshot", "a.png"}).autoplay) << "the bot can play in the window too";
+  EXPECT_EQ(Parsed({"--speed", "8"}).speed, 8.0) << "the window plays faster too";
+  EXPECT_TRUE(Parsed({"--check"}).check);
+  EXPECT_TRUE(Parsed({"--headless", "--check"}).check);
 }
 
 TEST(CommandLine, RecordsAndReplays) {
@@ -117,7 +121,9 @@ TEST(CommandLine, MistakesAreNamedClearly) {
        "--data-dir does not go with --replay: the recording holds the whole session"},
       {{"--replay", "r.replay", "--record", "s.replay"},
        "--record does not go with --replay: the recording holds the whole session"},
-      {{"--speed", "0"}, "--speed goes with --headless"},
+      {{"--replay", "r.replay", "--check"}, "--check does not go with --replay: the recording holds the whole session"},
+      {{"--speed", "0"}, "--speed 0 (as fast as the machine goes) goes with --headless"},
+      {{"--replay", "r.replay", "--speed", "0"}, "--speed 0 (as fast as the machine goes) goes with --headless"},
       {{"--summary-json", "s.json"}, "--summary-json goes with --headless"},
       {{"--headless=yes"}, "--headless takes no value"},
       {{"--data-dir"}, "--data-dir needs a value"},

@@ -1,5 +1,6 @@
 // Setting up a game: the level file, the data folder the save and the preferences go
 // to, a new game on request, the seeded random numbers.
+#include "app/GameLoop.h"
 #include "app/GameSession.h"
 #include "engine/core/Random.h"
 #include "engine/scene/Scene.h"
@@ -13,12 +14,15 @@ namespace {
 
 // A wallet, a save manager over three machines, and the sound button.
 const char* kLevel = R"({
+  "templates": [ { "name": "Machine", "components": [ { "type": "Image" }, { "type": "BurgerMaker",
+      "imageComponent": "Templates/Machine", "burgerPrefab": "Templates/Machine", "tableInventory": "Templates/Machine",
+      "progressBarParent": "Templates/Machine", "progressBar": "Templates/Machine" } ] } ],
   "objects": [
     { "name": "Label", "components": [ { "type": "Text" } ] },
     { "name": "Wallet", "components": [ { "type": "MoneyManager", "playerMoney": 250, "moneyText": "Label" } ] },
-    { "name": "Grill", "active": false, "components": [ { "type": "BurgerMaker" } ] },
-    { "name": "Soda", "active": false, "components": [ { "type": "BurgerMaker" } ] },
-    { "name": "Fries", "active": false, "components": [ { "type": "BurgerMaker" } ] },
+    { "name": "Grill", "copyOf": "Machine", "active": false },
+    { "name": "Soda", "copyOf": "Machine", "active": false },
+    { "name": "Fries", "copyOf": "Machine", "active": false },
     { "name": "Saves", "components": [
       { "type": "SaveManager", "burgerMachine": "Grill", "sodaMachine": "Soda", "friesMachine": "Fries",
         "objectStateManagers": ["Saves"] },
@@ -61,6 +65,38 @@ TEST_F(GameSessionTest, TheSaveGoesToTheDataFolderAndComesBackUnlessANewGameIsAs
   fresh.fresh = true;
   EXPECT_EQ(WalletAfterFirstFrame(fresh), 250) << "a new game starts from the level's values";
   EXPECT_EQ(WalletAfterFirstFrame(Options()), 250) << "and its save replaced the old one";
+}
+
+// The save is loaded in the first frame: a window hidden or closed before it must not save
+// the level's starting values over the stored game. After it, both save.
+TEST_F(GameSessionTest, AWindowPausedOrClosedBeforeTheFirstFrameLeavesTheSaveAlone) {
+  EXPECT_EQ(WalletAfterFirstFrame(Options()), 250);
+  std::string save = folder.Contents("data/savegame.json");
+  save.replace(save.find("250"), 3, "777");
+  folder.Put("data/savegame.json", save);
+  {
+    app::GameSession session;
+    std::string error;
+    ASSERT_TRUE(session.Open(Options(), error)) << error;
+    app::GameLoop loop(session.Scene(), 1.0f, nullptr);
+    loop.SetActive(false);
+    loop.SetActive(true);
+    loop.SetActive(false);
+    loop.Quit();
+  }
+  EXPECT_EQ(folder.Contents("data/savegame.json"), save);
+
+  app::GameSession session;
+  std::string error;
+  ASSERT_TRUE(session.Open(Options(), error)) << error;
+  app::GameLoop loop(session.Scene(), 1.0f, nullptr);
+  loop.Step(app::GameLoop::kFixedStep);
+  session.Scene().FindFirst<game::MoneyManager>()->playerMoney = 900;
+  loop.SetActive(false);
+  EXPECT_NE(folder.Contents("data/savegame.json").find("900"), std::string::npos) << "pausing saves";
+  session.Scene().FindFirst<game::MoneyManager>()->playerMoney = 901;
+  loop.Quit();
+  EXPECT_NE(folder.Contents("data/savegame.json").find("901"), std::string::npos) << "quitting saves";
 }
 
 TEST_F(GameSessionTest, TheSoundSettingIsKeptInTheDataFolder) {

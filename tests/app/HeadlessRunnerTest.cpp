@@ -1,6 +1,7 @@
 // The headless run: fixed frames, progress every 30 game seconds, a stop request, the
 // save on quitting, and the summary's JSON form.
 #include "app/HeadlessRunner.h"
+#include "game/money/MoneyManager.h"
 #include "engine/storage/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -11,12 +12,15 @@
 namespace {
 
 const char* kLevel = R"({
+  "templates": [ { "name": "Machine", "components": [ { "type": "Image" }, { "type": "BurgerMaker",
+      "imageComponent": "Templates/Machine", "burgerPrefab": "Templates/Machine", "tableInventory": "Templates/Machine",
+      "progressBarParent": "Templates/Machine", "progressBar": "Templates/Machine" } ] } ],
   "objects": [
     { "name": "Label", "components": [ { "type": "Text" } ] },
     { "name": "Wallet", "components": [ { "type": "MoneyManager", "playerMoney": 40, "moneyText": "Label" } ] },
-    { "name": "Grill", "active": false, "components": [ { "type": "BurgerMaker" } ] },
-    { "name": "Soda", "active": false, "components": [ { "type": "BurgerMaker" } ] },
-    { "name": "Fries", "active": false, "components": [ { "type": "BurgerMaker" } ] },
+    { "name": "Grill", "copyOf": "Machine", "active": false },
+    { "name": "Soda", "copyOf": "Machine", "active": false },
+    { "name": "Fries", "copyOf": "Machine", "active": false },
     { "name": "Saves", "components": [
       { "type": "SaveManager", "burgerMachine": "Grill", "sodaMachine": "Soda", "friesMachine": "Fries",
         "objectStateManagers": [] } ] }
@@ -56,11 +60,28 @@ TEST_F(HeadlessRunnerTest, StopsWhenAskedAndSavesOnTheWayOut) {
   std::atomic<bool> stop{false};
   app::HeadlessOptions options;  // no time limit
   options.stop = &stop;
-  stop = true;
+  options.afterFrame = [&](uint64_t frame) {
+    if (frame == 3) {
+      session.Scene().FindFirst<game::MoneyManager>()->playerMoney = 55;
+      stop = true;
+    }
+  };
   const app::RunSummary s = app::HeadlessRunner::Run(session, options);
-  EXPECT_EQ(s.frames, 0u);
+  EXPECT_EQ(s.frames, 3u);
   const auto save = nlohmann::json::parse(folder.Contents("savegame.json"));
-  EXPECT_EQ(save.at("playerMoney"), 40) << "quitting saves the game";
+  EXPECT_EQ(save.at("playerMoney"), 55) << "quitting saves the game";
+}
+
+// The save is loaded in the first frame: stopped before it, the run leaves the stored game
+// as it was instead of saving the level's starting values over it.
+TEST_F(HeadlessRunnerTest, StoppedBeforeTheFirstFrameLeavesTheSaveAlone) {
+  const std::string stored = R"({"playerMoney": 1234.0, "machines": [], "objects": []})";
+  folder.Put("savegame.json", stored);
+  std::atomic<bool> stop{true};
+  app::HeadlessOptions options;
+  options.stop = &stop;
+  EXPECT_EQ(app::HeadlessRunner::Run(session, options).frames, 0u);
+  EXPECT_EQ(folder.Contents("savegame.json"), stored);
 }
 
 TEST(HeadlessSummary, HasExactlyTheAgreedShape) {

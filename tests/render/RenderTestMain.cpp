@@ -11,6 +11,7 @@
 #include "engine/input/Joystick.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/Scene.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/scenefile/SceneLoader.h"
 #include "game/GameComponents.h"
@@ -28,7 +29,8 @@ namespace {
 
 // The restaurant at a moment of its first loop, stepped without drawing: "grill" (bought,
 // the cook at its stand until the stack is full), "sell" (the cook at the sell station
-// with a customer waiting for an order) or "hud" (the ad offer and the bonus timer up).
+// with a customer waiting for an order), "hud" (the ad offer ready and the bonus timer up)
+// or "panel" (the settings panel open).
 // A "-bare" ending hides every sign in the world before the picture. Prints where the
 // cook's chest and head land on the screen.
 void Stage(eng::Scene& scene, const std::string& what, eng::Vec2 screen, const std::filesystem::path& saves) {
@@ -59,6 +61,9 @@ void Stage(eng::Scene& scene, const std::string& what, eng::Vec2 screen, const s
   }
   if (moment == "panel") set("HUD/SettingsPanel", true);
   for (int i = 0; i < 60 * 20; ++i) scene.Step(1.0f / 60.0f);
+  if (moment == "hud")  // as a loaded ad leaves it
+    if (eng::GameObject* offer = scene.FindPath("HUD/AdOffer"))
+      if (auto* button = offer->GetComponent<eng::Button>()) button->interactable = true;
   if (bare)
     for (eng::Canvas* canvas : scene.FindAll<eng::Canvas>())
       if (canvas->worldSpace) canvas->Owner().SetActive(false);

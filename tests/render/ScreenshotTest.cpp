@@ -20,6 +20,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <set>
 
 namespace {
@@ -281,8 +282,8 @@ TEST_P(LevelShots, TheHudStaysOnScreenApartAndLargeEnoughToTouch) {
   const auto hud = Moment("hud");
   ASSERT_FALSE(hud.picture.rgb.empty());
   ExpectLightText(hud.picture, FrameOf("HUD/Wallet/Label", Size()), "wallet amount");
-  auto dark = [](Rgb c) { return c.r < 0.2f && c.g < 0.2f && c.b < 0.25f; };
-  EXPECT_GT(Share(hud.picture, FrameOf("HUD/AdOffer", Size()), dark), 0.1f) << "the ad offer's panel";
+  auto dark = [](Rgb c) { return c.r < 0.35f && c.g < 0.35f && c.b < 0.4f; };
+  EXPECT_GT(Share(hud.picture, FrameOf("HUD/AdOffer", Size()), dark), 0.3f) << "the ad offer's panel";
   const auto panel = Moment("panel");
   ASSERT_FALSE(panel.picture.rgb.empty());
   auto cream = [](Rgb c) { return c.r > 0.9f && c.g > 0.88f && c.b > 0.82f; };
@@ -299,6 +300,11 @@ TEST_P(LevelShots, NoSignCoversTheCookAtTheGrillOrTheSellStation) {
     const size_t at = shot.output.find("cook at ");
     ASSERT_NE(at, std::string::npos) << shot.output;
     ASSERT_EQ(std::sscanf(shot.output.c_str() + at, "cook at %f %f %f %f", &chestX, &chestY, &headX, &headY), 4);
+    // Framed on the restaurant: past its walls lies the lawn, never the sky.
+    EXPECT_LT(Share(shot.picture, render::ScreenFrame(Size()),
+                    [](Rgb c) { return std::abs(c.r - 0.55f) < 0.03f && std::abs(c.g - 0.75f) < 0.03f && std::abs(c.b - 0.9f) < 0.03f; }),
+              0.002f)
+        << moment << ": sky in the picture";
     // The signs are there to see, just not over the cook.
     EXPECT_GT(Changed(shot.picture, bare.picture, render::ScreenFrame(Size())), 0.001f) << moment << ": no signs";
     const float r = std::max(2.0f, 4.0f * render::HudScale(Size()));
@@ -306,6 +312,35 @@ TEST_P(LevelShots, NoSignCoversTheCookAtTheGrillOrTheSellStation) {
       ASSERT_TRUE(p.x - r >= 0 && p.y - r >= 0 && p.x + r < Size().x && p.y + r < Size().y) << moment << " off screen";
       const render::UiFrame box{p - Vec2(r), Vec2(1.0f), Vec2(2.0f * r)};
       EXPECT_LT(Changed(shot.picture, bare.picture, box), 0.05f) << moment << ": a sign covers the cook at " << p.x << "," << p.y;
+    }
+  }
+}
+
+// A machine's status sign keeps its food icon, its MAX badge and its progress bar apart.
+TEST(LevelSigns, AMachinesStatusSignShowsItsIconMaxAndProgressApart) {
+  game::RegisterGameComponents();
+  eng::Scene scene;
+  std::string error;
+  ASSERT_TRUE(eng::SceneLoader::LoadFile(scene, kLevel, error)) << error;
+  for (const char* status : {"GrillStation/Grill/Status", "SodaMachine/Status", "FriesMachine/Status"}) {
+    const eng::GameObject* sign = scene.FindPath(status);
+    ASSERT_NE(sign, nullptr) << status;
+    std::map<std::string, render::UiFrame> parts;
+    const std::function<void(const eng::GameObject&, render::UiFrame)> visit = [&](const eng::GameObject& o, render::UiFrame f) {
+      for (const eng::GameObject* child : o.transform.Children()) {
+        const render::UiFrame cf = render::ChildFrame(f, *child);
+        if (child->transform.Parent() == sign) parts[child->Name()] = cf;
+        visit(*child, cf);
+      }
+    };
+    const render::UiFrame root = render::WorldCanvasFrame(*sign);
+    visit(*sign, root);
+    ASSERT_EQ(parts.size(), 3u) << status;
+    for (const auto& [a, fa] : parts) {
+      EXPECT_GE(fa.Min().x, root.Min().x) << status << "/" << a;
+      EXPECT_LE(fa.Max().x, root.Max().x) << status << "/" << a;
+      for (const auto& [b, fb] : parts)
+        if (a < b) EXPECT_FALSE(Overlap(fa, fb)) << status << ": " << a << " and " << b;
     }
   }
 }

@@ -110,6 +110,22 @@ INSTANTIATE_TEST_SUITE_P(
                 "position: element 1: number out of range"},
         Refused{"IntegerAsFraction", [] { return Edited(R"("spawnInterval": 12)", R"("spawnInterval": 12.5)"); },
                 "field 'spawnInterval': expected an integer, got a number"},
+        // Counts no level can mean, refused before a pool fills itself.
+        Refused{"PoolOfTwoBillion",
+                [] { return LevelOf(R"({"name": "Pool", "components": [{"type": "MoneyPool", "initialPoolSize": 2000000000}]})"); },
+                "object 'Pool': component MoneyPool, field 'initialPoolSize': 2000000000 is out of range (0 to 10000)"},
+        Refused{"NegativePool",
+                [] { return LevelOf(R"({"name": "Pool", "components": [{"type": "NPCPool", "initialPoolSize": -1}]})"); },
+                "field 'initialPoolSize': -1 is out of range"},
+        Refused{"CoinsPerBurstBeyond64Bits",
+                [] { return LevelOf(R"({"name": "Buy", "components": [{"type": "MachineBuy", "numberOfMoneyPrefabs": 18446744073709551615}]})"); },
+                "field 'numberOfMoneyPrefabs': 18446744073709551615 is out of range"},
+        // Required references left empty.
+        Refused{"MachineWithoutItsStack", [] { return Edited(R"("tableInventory": "Grill stack",)", ""); },
+                "object 'Grill': component BurgerMaker: required field 'tableInventory' is not set"},
+        Refused{"SaveManagerWithAnEmptyRegistry",
+                [] { return Edited(R"("objectStateManagers": ["Bought things"])", R"("objectStateManagers": [null])"); },
+                "object 'Saves': component SaveManager: required field 'objectStateManagers' is not set"},
         // Navigation meshes that cannot be built, or would take all memory.
         Refused{"NavCellSizeZero", [] { return std::string(R"({"objects": [], "navmesh": {"cellSize": 0}})"); },
                 "navmesh: cellSize (0)"},

@@ -33,42 +33,49 @@ test('the canvas shows the restaurant in its own colours', async () => {
     assert.equal(width, 640);
     assert.equal(height, 360);
     const colours = new Set();
-    let floor = 0, sky = 0;
+    let floor = 0, grey = 0;
     for (let i = 0; i < data.length; i += 4) {
       const [r, g, b] = [data[i], data[i + 1], data[i + 2]];
       colours.add((r >> 3) << 10 | (g >> 3) << 5 | b >> 3);
       if (r > 200 && g > 180 && b > 150 && r > b + 15) floor++;  // the warm floor tiles
-      if (b > r + 40 && b > 180) sky++;                          // the blue around the building
+      if (Math.abs(r - b) < 12 && Math.abs(r - g) < 12 && r > 120) grey++;  // walls and counters
     }
     const pixels = width * height;
     assert.ok(colours.size > 200, `only ${colours.size} colours: blank or flat`);
     assert.ok(floor > pixels * 0.15, `floor tiles cover ${(100 * floor / pixels).toFixed(1)}%`);
-    assert.ok(sky > pixels * 0.02, `the surroundings cover ${(100 * sky / pixels).toFixed(1)}%`);
+    assert.ok(grey > pixels * 0.05, `walls and counters cover ${(100 * grey / pixels).toFixed(1)}%`);
   } finally {
     await browser.close();
   }
 });
 
-test('a touch drag steers the player while a second finger taps the sound button', async () => {
+test('a touch drag steers the player while a second finger taps the settings button', async () => {
   const browser = await h.launch();
   try {
     const context = await browser.newContext({ viewport: { width: 800, height: 450 }, hasTouch: true });
     const page = await context.newPage();
     await page.goto(server.url);
     const start = await h.waitFor(page, h.playing(20), 'twenty frames');
-    const sound = start.hud.find((e) => e.name.endsWith('/SoundButton'));
-    assert.ok(sound, `no sound button in ${JSON.stringify(start.hud.map((e) => e.name))}`);
+    const settings = start.hud.find((e) => e.name === 'HUD/SettingsButton');
+    assert.ok(settings, `no settings button in ${JSON.stringify(start.hud.map((e) => e.name))}`);
+    const panelShown = (s) => s.hud.some((e) => e.name.startsWith('HUD/SettingsPanel/'));
+    assert.ok(!panelShown(start));
     const cdp = await context.newCDPSession(page);
     const touch = (type, points) => cdp.send('Input.dispatchTouchEvent', { type, touchPoints: points });
     const finger = (x, y) => ({ x, y, id: 1 });
+    const [x0, y0, x1, y1] = settings.rect;
+    const tap = { x: (x0 + x1) / 2, y: (y0 + y1) / 2, id: 2 };
+    // A touch the system takes away (touchcancel) clicks nothing.
+    await touch('touchStart', [tap]);
+    await touch('touchCancel', []);
+    await page.waitForTimeout(200);
+    assert.ok(!panelShown(await h.status(page)), 'a cancelled touch opened the settings');
     await touch('touchStart', [finger(400, 300)]);
     for (let i = 1; i <= 20; ++i) {
       await touch('touchMove', [finger(400 + 4 * i, 300)]);
       await page.waitForTimeout(25);
     }
-    // Holding the stick to the right, a second finger taps the sound button.
-    const [x0, y0, x1, y1] = sound.rect;
-    const tap = { x: (x0 + x1) / 2, y: (y0 + y1) / 2, id: 2 };
+    // Holding the stick to the right, a second finger taps the settings button.
     await touch('touchStart', [finger(480, 300), tap]);
     await page.waitForTimeout(100);
     await touch('touchMove', [finger(482, 300), tap]);
@@ -78,7 +85,7 @@ test('a touch drag steers the player while a second finger taps the sound button
     const moved = await h.status(page);
     const dx = moved.player[0] - start.player[0], dz = moved.player[2] - start.player[2];
     assert.ok(Math.hypot(dx, dz) > 1.0, `the player moved only ${Math.hypot(dx, dz).toFixed(2)}`);
-    assert.equal(moved.sound, !start.sound, 'the tap while steering switched the sound');
+    assert.ok(panelShown(moved), 'the tap while steering opened the settings');
   } finally {
     await browser.close();
   }
@@ -214,12 +221,22 @@ test('a phone held upright (390 x 844 at 3x) shows the whole interface, sharp', 
     await page.goto(server.url);
     const s = await h.waitFor(page, h.playing(10), 'ten frames');
     assert.deepEqual(s.size, [1170, 2532]);
-    assert.ok(s.hud.length >= 5, `only ${s.hud.length} interface elements`);
-    for (const e of s.hud) {
-      const [x0, y0, x1, y1] = e.rect;
-      assert.ok(x0 >= -0.5 && y0 >= -0.5 && x1 <= 1170.5 && y1 <= 2532.5,
-                `${e.name} at ${e.rect.map((v) => v.toFixed(0))} leaves the screen`);
-    }
+    const onScreen = (t) => {
+      for (const e of t.hud) {
+        const [x0, y0, x1, y1] = e.rect;
+        assert.ok(x0 >= -0.5 && y0 >= -0.5 && x1 <= 1170.5 && y1 <= 2532.5,
+                  `${e.name} at ${e.rect.map((v) => v.toFixed(0))} leaves the screen`);
+      }
+    };
+    for (const name of ['HUD/Wallet', 'HUD/Wallet/Label', 'HUD/SettingsButton'])
+      assert.ok(s.hud.some((e) => e.name === name), `${name} is not shown`);
+    onScreen(s);
+    // The settings panel too, opened by a tap (CSS pixels are a third of the picture's).
+    const [x0, y0, x1, y1] = s.hud.find((e) => e.name === 'HUD/SettingsButton').rect;
+    await page.touchscreen.tap((x0 + x1) / 6, (y0 + y1) / 6);
+    const opened = await h.waitFor(page, (t) => t.hud.some((e) => e.name.startsWith('HUD/SettingsPanel/')),
+                                   'the settings panel');
+    onScreen(opened);
     // Turned to landscape, the picture follows.
     await page.setViewportSize({ width: 844, height: 390 });
     await h.waitFor(page, (t) => t.size[0] === 2532 && t.size[1] === 1170, 'the turned picture');

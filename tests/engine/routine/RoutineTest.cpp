@@ -129,6 +129,39 @@ TEST_F(RoutineTest, DeactivationAndDestructionEndRoutines) {
   Frames(2);
 }
 
+// A field holding "the routine that runs" reads empty however the routine ended, and
+// stays empty when its slot is taken by a newer routine.
+TEST_F(RoutineTest, AHeldHandleReadsEmptyOnceItsRoutineEnded) {
+  const struct {
+    const char* how;
+    void (*end)(Runner&);
+  } cases[] = {
+      {"ran to its end", [](Runner&) {}},
+      {"stopped by handle", [](Runner& r) { r.StopRoutine(r.held); }},
+      {"all stopped", [](Runner& r) { r.StopAllRoutines(); }},
+      {"object switched off", [](Runner& r) { r.Owner().SetActive(false); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.how);
+    runner->held = runner->StartRoutine(runner->Steps(1, 2));
+    ASSERT_TRUE(runner->held);
+    c.end(*runner);
+    Frames(3);
+    runner->Owner().SetActive(true);
+    EXPECT_FALSE(runner->held);
+    const RoutineHandle newer = runner->StartRoutine(runner->Steps(2, 5));  // reuses the slot
+    EXPECT_TRUE(newer);
+    EXPECT_FALSE(runner->held);
+    EXPECT_FALSE(runner->held == newer);
+    runner->StopAllRoutines();
+  }
+  // The handle of a destroyed component's routine reads empty too.
+  runner->held = runner->StartRoutine(runner->Steps(3, 5));
+  const RoutineHandle copy = runner->held;
+  scene.DestroyNow(runner->Owner());
+  EXPECT_FALSE(copy);
+}
+
 TEST_F(RoutineTest, StartingOnAnInactiveObjectRunsNothing) {
   runner->Owner().SetActive(false);
   EXPECT_FALSE(runner->StartRoutine(runner->Steps(1, 1)));

@@ -1,3 +1,4 @@
+#include "engine/core/Log.h"
 #include "engine/physics/Collider.h"
 #include "engine/scene/Scene.h"
 #include "engine/scenefile/EngineComponents.h"
@@ -36,11 +37,26 @@ struct Spawner : eng::Behaviour {
   }
 };
 
+// A door that cannot swing without its leaf and hinges.
+struct Door : eng::Behaviour {
+  Ref<eng::GameObject> leaf;
+  std::vector<Ref<eng::GameObject>> hinges;
+  float speed = 1.0f;
+  int swings = 0;
+  void OnFrame() override {
+    if (HasRequiredFields()) ++swings;
+  }
+  static void Fields(eng::FieldList<Door>& f) {
+    f.required("leaf", &Door::leaf).required("hinges", &Door::hinges).add("speed", &Door::speed);
+  }
+};
+
 class SceneLoaderTest : public ::testing::Test {
 protected:
   void SetUp() override {
     eng::RegisterEngineComponents();
     eng::ComponentRegistry::Instance().Register<Spawner>("Spawner");
+    eng::ComponentRegistry::Instance().Register<Door>("Door");
   }
   bool Load(const std::string& text) { return eng::SceneLoader::LoadText(scene, text, "level.json", error); }
   eng::Scene scene;
@@ -126,6 +142,47 @@ TEST_F(SceneLoaderTest, EveryMistakeStopsTheLoadWithOneClearError) {
     EXPECT_FALSE(eng::SceneLoader::LoadText(fresh, c.text, "level.json", e)) << c.text;
     EXPECT_EQ(e, c.expected) << c.text;
   }
+}
+
+TEST_F(SceneLoaderTest, ARequiredReferenceLeftEmptyStopsTheLoad) {
+  const struct {
+    const char* text;
+    const char* expected;  // empty: the level loads
+  } cases[] = {
+      {R"({"objects": [{"name": "D", "components": [{"type": "Door", "hinges": []}]}]})",
+       "level.json: object 'D': component Door: required field 'leaf' is not set"},
+      {R"({"objects": [{"name": "D", "components": [{"type": "Door", "leaf": null, "hinges": []}]}]})",
+       "level.json: object 'D': component Door: required field 'leaf' is not set"},
+      {R"({"objects": [{"name": "D", "children": [{"name": "L"}],
+           "components": [{"type": "Door", "leaf": "D/L", "hinges": ["D/L", null]}]}]})",
+       "level.json: object 'D': component Door: required field 'hinges' is not set"},
+      {R"({"templates": [{"name": "T", "components": [{"type": "Door", "hinges": []}]}]})",
+       "level.json: object 'Templates/T': component Door: required field 'leaf' is not set"},
+      // An empty list holds no empty entry; a copy's references follow it to its own parts.
+      {R"({"objects": [{"name": "D", "children": [{"name": "L"}],
+           "components": [{"type": "Door", "leaf": "D/L", "hinges": []}]}]})", ""},
+      {R"({"templates": [{"name": "T", "children": [{"name": "L"}],
+           "components": [{"type": "Door", "leaf": "Templates/T/L", "hinges": ["Templates/T/L"]}]}],
+           "objects": [{"name": "D", "copyOf": "T"}]})", ""},
+  };
+  for (const auto& c : cases) {
+    eng::Scene fresh;
+    std::string e;
+    EXPECT_EQ(eng::SceneLoader::LoadText(fresh, c.text, "level.json", e), *c.expected == '\0') << c.text;
+    EXPECT_EQ(e, c.expected) << c.text;
+  }
+}
+
+TEST_F(SceneLoaderTest, AComponentBuiltByCodeWithoutARequiredReferenceSaysSoOnceAndStaysIdle) {
+  eng::LogCapture log;
+  Door& door = scene.CreateObject("D").AddComponent<Door>();
+  for (int i = 0; i < 5; ++i) scene.Step(0.02f);
+  EXPECT_EQ(door.swings, 0);
+  EXPECT_EQ(log.Count(eng::LogLevel::Error, "Door on 'D' has no leaf"), 1);
+  EXPECT_EQ(log.CountLevel(eng::LogLevel::Error), 1);
+  door.leaf = door.Owner();
+  scene.Step(0.02f);
+  EXPECT_EQ(door.swings, 1);
 }
 
 TEST_F(SceneLoaderTest, BrokenJsonAndMissingFilesAreReported) {

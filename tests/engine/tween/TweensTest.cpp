@@ -31,6 +31,17 @@ TEST(TweensTest, ZeroDurationJumpsAndDestroyedTargetsFreeTheirSlot) {
   EXPECT_EQ(scene.GetTweens().Active(), 0u);
 }
 
+TEST(TweensTest, TheNewestTweenAppliesLastWhateverSlotItReuses) {
+  eng::Scene scene;
+  auto& o = scene.CreateObject("cam");
+  scene.GetTweens().MoveX(o, 1.0f, 0.0f);   // takes the first slot and frees it
+  scene.GetTweens().MoveX(o, 50.0f, 10.0f);  // a long move in the second slot
+  scene.Step(0.1f);
+  scene.GetTweens().MoveX(o, -5.0f, 0.0f);  // newest, back in the first slot
+  scene.Step(0.1f);
+  EXPECT_FLOAT_EQ(o.transform.Position().x, -5.0f);
+}
+
 TEST(TweensTest, TwoTweensAFrameKeepMemoryFlat) {
   eng::Scene scene;
   auto& o = scene.CreateObject("cam");

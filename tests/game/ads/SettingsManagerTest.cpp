@@ -7,6 +7,7 @@
 #include "engine/storage/TempFolder.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
+#include "game/GameComponents.h"
 
 #include <gtest/gtest.h>
 
@@ -149,6 +150,18 @@ TEST_F(SettingsManagerTest, AnEmptySourceListStillTogglesSpriteAndPreference) {
   EXPECT_EQ(run.image->sprite, "sound_off");
   EXPECT_FALSE(run.unlisted->mute);
   EXPECT_EQ(GameRun::Stored(folder), 0);
+}
+
+TEST_F(SettingsManagerTest, WithoutItsButtonTheSettingIsLeftAloneAndToldOnce) {
+  game::RegisterGameComponents();
+  eng::Scene scene;
+  auto& settings = scene.CreateObject("Settings").AddComponent<game::SettingsManager>();
+  settings.SetPreferences(std::make_shared<eng::Preferences>(folder));
+  scene.Step(0.125f);
+  settings.ToggleSound();
+  settings.ToggleSound();
+  EXPECT_EQ(GameRun::Stored(folder), -99);
+  EXPECT_EQ(log.Count(eng::LogLevel::Error, "SettingsManager on 'Settings' has no soundButton"), 1);
 }
 
 }  // namespace

@@ -1,9 +1,11 @@
 #include "game/effects/DoorOpener.h"
 
+#include "engine/core/Log.h"
 #include "engine/core/MathUtil.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/Scene.h"
+#include "game/GameComponents.h"
 
 #include <gtest/gtest.h>
 
@@ -43,6 +45,7 @@ TEST(DoorOpenerTurn, TakesTheShorterWayRound) {
 class DoorOpenerTest : public ::testing::Test {
 protected:
   DoorOpenerTest() {
+    game::RegisterGameComponents();
     auto& doorObject = scene.CreateObject("Door");
     auto& volume = doorObject.AddComponent<eng::Collider>();
     volume.isTrigger = true;
@@ -177,6 +180,19 @@ TEST_F(DoorOpenerTest, OtherTagsDoNotOpenTheDoor) {
   EXPECT_TRUE(IsClosed());
   EXPECT_TRUE(sign->IsActive());
   EXPECT_EQ(scene.Routines().Count(), 0u);
+}
+
+TEST_F(DoorOpenerTest, WithoutALeafTheDoorStaysShutAndSaysSoOnce) {
+  eng::LogCapture log;
+  door->doorPart2.Reset();
+  for (int i = 0; i < 3; ++i) {
+    Enter(player);
+    Run(1.0);
+    Leave(player);
+  }
+  EXPECT_TRUE(IsClosed());
+  EXPECT_TRUE(sign->IsActive());
+  EXPECT_EQ(log.Count(eng::LogLevel::Error, "DoorOpener on 'Door' has no doorPart2"), 1);
 }
 
 TEST_F(DoorOpenerTest, WithoutAnObjectToSwitchOffTheDoorStillOpens) {

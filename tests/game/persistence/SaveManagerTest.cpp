@@ -395,8 +395,11 @@ TEST_F(SaveManagerTest, AMissingMachineReferenceWritesNoFileAndStopsTheLoadThere
   EXPECT_TRUE(log.Contains("sodaMachine is not set"));
 
   std::filesystem::remove(dir.Path() / "savegame.json");
-  r.wallet->AddMoney(1);
+  for (int i = 0; i < 30; ++i) r.wallet->AddMoney(1);
   EXPECT_FALSE(FileExists());
+  // Told once for the load and once for saving, not on every save.
+  EXPECT_EQ(log.Count(eng::LogLevel::Error, "SaveManager: sodaMachine is not set; the rest of the saved game is not restored."), 1);
+  EXPECT_EQ(log.Count(eng::LogLevel::Error, "SaveManager: sodaMachine is not set; the game is not saved."), 1);
 }
 
 TEST_F(SaveManagerTest, AMissingRegistryWritesNoFile) {
@@ -449,12 +452,16 @@ TEST_F(SaveManagerTest, TheSaveManagerAndItsRegistriesAreWiredInTheSceneFile) {
     "objects": [{"objectId": "BuySoda", "isActive": false}]})");
   eng::Scene scene;
   std::string error;
-  ASSERT_TRUE(eng::SceneLoader::LoadText(scene, R"({ "objects": [
+  ASSERT_TRUE(eng::SceneLoader::LoadText(scene, R"({
+    "templates": [ { "name": "Machine", "components": [ { "type": "Image" }, { "type": "BurgerMaker",
+        "imageComponent": "Templates/Machine", "burgerPrefab": "Templates/Machine", "tableInventory": "Templates/Machine",
+        "progressBarParent": "Templates/Machine", "progressBar": "Templates/Machine" } ] } ],
+    "objects": [
       { "name": "Money", "components": [ { "type": "Text" }, { "type": "MoneyManager", "moneyText": "Money" } ] },
       { "name": "Kitchen", "children": [
-          { "name": "Grill", "active": false, "components": [ { "type": "BurgerMaker" } ] },
-          { "name": "Soda", "active": false, "components": [ { "type": "BurgerMaker" } ] },
-          { "name": "Fries", "active": false, "components": [ { "type": "BurgerMaker" } ] } ] },
+          { "name": "Grill", "copyOf": "Machine", "active": false },
+          { "name": "Soda", "copyOf": "Machine", "active": false },
+          { "name": "Fries", "copyOf": "Machine", "active": false } ] },
       { "name": "BuySoda" },
       { "name": "Registry", "components": [ { "type": "ObjectStateManager", "objectsToSave": ["BuySoda"] } ] },
       { "name": "Saves", "components": [ { "type": "SaveManager", "burgerMachine": "Kitchen/Grill",

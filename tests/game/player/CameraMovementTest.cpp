@@ -100,6 +100,21 @@ TEST_F(CameraMovementTest, WithTimeStoppedJumpsToTheTarget) {
   EXPECT_FLOAT_EQ(camera->transform.Position().z, Target().z);
 }
 
+TEST_F(CameraMovementTest, WithTimeStoppedMidGameJumpsToTheTarget) {
+  // After a while of play the moves in flight sit in reused slots in no particular order.
+  follow->_speed = 10.0f;
+  Frames(1);
+  for (int i = 1; i <= 45; ++i) {
+    player->transform.SetPosition({0.2f * i, 0.0f, -0.1f * i});
+    Frames(1, i % 3 == 0 ? 2.0f * kDt : kDt);
+  }
+  player->transform.SetPosition({-100.0f, 0.0f, 40.0f});
+  scene.time.timeScale = 0.0f;
+  Frames(1);
+  EXPECT_FLOAT_EQ(camera->transform.Position().x, Target().x);
+  EXPECT_FLOAT_EQ(camera->transform.Position().z, Target().z);
+}
+
 // A framed camera stops short of the walls: its view across (8.29 either side at a
 // 1280x720 screen) stays between them, and on the middle when it sees more than the room.
 TEST_F(CameraMovementTest, AFramedCameraKeepsItsViewBetweenTheWalls) {

@@ -198,6 +198,21 @@ TEST_F(PlayerMovementTest, AMissingCameraIsReportedOnceAndLeavesThePlayerInPlace
   EXPECT_TRUE(movement->IsJoystickHeld());
 }
 
+TEST_F(PlayerMovementTest, EachMissingReferenceIsReportedOnce) {
+  eng::LogCapture log;
+  camera->SetActive(false);
+  movement->_animatorController = nullptr;
+  for (int i = 0; i < 3; ++i) {
+    joystick->SetAxes(0.0f, 1.0f);
+    Frames(5);
+    joystick->SetAxes(0.0f, 0.0f);
+    Frames(5);
+  }
+  EXPECT_EQ(log.Count(eng::LogLevel::Error, "PlayerMovement on 'Player' has no main camera"), 1);
+  EXPECT_EQ(log.Count(eng::LogLevel::Error, "PlayerMovement on 'Player' has no AnimatorController"), 1);
+  EXPECT_EQ(log.CountLevel(eng::LogLevel::Error), 2);
+}
+
 TEST(AnimatorControllerTest, EachOperationPlaysItsState) {
   eng::Scene scene;
   auto& model = scene.CreateObject("Model");

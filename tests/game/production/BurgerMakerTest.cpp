@@ -219,6 +219,21 @@ TEST_F(BurgerMakerTest, AppearsWithADipOfThreeUnitsAndReturnsHome) {
   EXPECT_TRUE(grill.audio->loop);
 }
 
+TEST_F(BurgerMakerTest, SwitchedOffWhileMannedTheNextEntryMakesFoodAgain) {
+  Settle();
+  player.StandAt(*grill.object);
+  RunFor(scene, 5.0f);
+  grill.object->SetActive(false);  // ends production; nobody gets a leave call
+  player.WalkAway();
+  RunFor(scene, 0.5f);
+  grill.object->SetActive(true);
+  Settle();
+  player.StandAt(*grill.object);
+  RunFor(scene, 12.2f);
+  EXPECT_TRUE(grill.BarShown());
+  EXPECT_EQ(machine.CountBurgersOnTable(), 1);
+}
+
 TEST_F(BurgerMakerTest, CreatingAnItemByHandStopsAtCapacity) {
   Settle();
   for (int i = 0; i < 4; ++i) machine.CreateNewBurger();

@@ -3,6 +3,7 @@
 // frame has one physics step and one payment step.
 #include "PurchaseScene.h"
 
+#include "engine/core/Log.h"
 #include "game/effects/ScaleObject.h"
 #include "game/money/ObjectPoolManager.h"
 #include "game/purchases/BurgerGrillPurchase.h"
@@ -390,6 +391,42 @@ TEST(BurgerGrillUpgrade, ItsCoinsAreMadeForTheFlightAndGoneASecondLater) {
   EXPECT_EQ(made, 10);
   EXPECT_EQ(most, 5);  // one coin every eleven frames, each kept for fifty
   EXPECT_EQ(RootCount(s.scene, "UpgradeCoin"), 0);
+}
+
+// A grill point built by code without a reference it needs takes no money and tells which
+// one once. Without the player, a purchase point that borrows coins still takes the price
+// but sends no coin.
+TEST(GrillPayPoint, AMissingReferenceIsToldOnceAndLosesNoMoney) {
+  struct Case {
+    Kind kind;
+    const char* field;
+    void (*clear)(game::GrillPayPoint&);
+    bool pays;
+  };
+  const Case cases[] = {
+      {Kind::Purchase, "moneyManager", [](game::GrillPayPoint& p) { p.moneyManager.Reset(); }, false},
+      {Kind::Upgrade, "moneyManager", [](game::GrillPayPoint& p) { p.moneyManager.Reset(); }, false},
+      {Kind::Purchase, "priceText", [](game::GrillPayPoint& p) { p.priceText.Reset(); }, false},
+      {Kind::Upgrade, "uiImageTransform", [](game::GrillPayPoint& p) { p.uiImageTransform.Reset(); }, false},
+      {Kind::Purchase, "burgerGrill",
+       [](game::GrillPayPoint& p) { static_cast<game::BurgerGrillPurchase&>(p).burgerGrill.Reset(); }, false},
+      {Kind::Upgrade, "burgerMaker",
+       [](game::GrillPayPoint& p) { static_cast<game::BurgerGrillUpgrade&>(p).burgerMaker.Reset(); }, false},
+      {Kind::Purchase, "playerTransform", [](game::GrillPayPoint& p) { p.playerTransform.Reset(); }, true},
+  };
+  for (const Case& c : cases) {
+    const std::string type = c.kind == Kind::Purchase ? "BurgerGrillPurchase" : "BurgerGrillUpgrade";
+    SCOPED_TRACE(type + " without " + c.field);
+    PurchaseScene s(20000);
+    GrillPoint g = Build(s, c.kind, 1000);
+    c.clear(*g.point);
+    eng::LogCapture log;
+    s.Run(400, kFrame);
+    EXPECT_EQ(Completed(g), c.pays);
+    EXPECT_EQ(s.wallet->playerMoney, c.pays ? 19000 : 20000);
+    EXPECT_EQ(log.Count(eng::LogLevel::Error, type + " on '" + g.object->Name() + "' has no " + c.field), 1);
+    EXPECT_EQ(log.CountLevel(eng::LogLevel::Error), 1);
+  }
 }
 
 // Coins whose return is still pending when the purchase point removes itself go back to

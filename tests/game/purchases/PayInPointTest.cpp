@@ -284,6 +284,37 @@ TEST(PayInPoint, WithoutCoinsMoneyStillFlowsAndTheSoundPlaysOnce) {
   EXPECT_EQ(s.CoinsOut(), 0);
 }
 
+// A point built by code without one of the references it needs: it takes no money, tells
+// which one once, and never completes (it would have no sound to ring or nowhere to fly).
+struct MissingReference {
+  const char* field;
+  void (*clear)(game::MachineBuy&);
+};
+
+void PrintTo(const MissingReference& m, std::ostream* out) { *out << m.field; }
+
+class PayInPointMissing : public testing::TestWithParam<MissingReference> {};
+
+TEST_P(PayInPointMissing, TakesNoMoneyAndSaysSoOnce) {
+  PurchaseScene s(1000);
+  PayInPoint p = BuildPoint(s, 800);
+  GetParam().clear(*p.point);
+  eng::LogCapture log;
+  s.Run(100, 0.02f);
+  EXPECT_FALSE(Completed(p));
+  EXPECT_EQ(s.wallet->playerMoney, 1000);
+  EXPECT_EQ(log.Count(eng::LogLevel::Error, std::string("MachineBuy on 'MachineBuy' has no ") + GetParam().field), 1);
+  EXPECT_EQ(log.CountLevel(eng::LogLevel::Error), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    PayIn, PayInPointMissing,
+    testing::Values(MissingReference{"moneyManager", [](game::MachineBuy& b) { b.moneyManager.Reset(); }},
+                    MissingReference{"CashRegisterSound", [](game::MachineBuy& b) { b.CashRegisterSound.Reset(); }},
+                    MissingReference{"imageRectTransform", [](game::MachineBuy& b) { b.imageRectTransform.Reset(); }},
+                    MissingReference{"playerTransform", [](game::MachineBuy& b) { b.playerTransform.Reset(); }}),
+    [](const auto& info) { return std::string(info.param.field); });
+
 // What was paid into a point before the game was closed stays paid: each frame of a
 // burst saves the wallet and the point's remaining cost together, and the next launch asks
 // only the rest, with the label and the fill showing it from the first frame.
@@ -346,6 +377,18 @@ TEST(PayInPoint, ASavedRemainderAboveThePriceAsksThePrice) {
   s.Run(1, 0.02f);
   EXPECT_EQ(p.point->RemainingCost(), 800);
   EXPECT_FLOAT_EQ(p.fill->fillAmount, 0.0f);
+}
+
+TEST(PayInPoint, WithoutTheMoneyPoolThePriceIsPaidWithNoCoinAndToldOnce) {
+  PurchaseScene s(1000);
+  PayInPoint p = BuildPoint(s, 800);
+  s.Run(1, 0.02f);  // the pool fills itself at creation
+  s.scene.DestroyNow(game::MoneyPool::Instance->Owner());
+  eng::LogCapture log;
+  s.Run(100, 0.02f);
+  EXPECT_TRUE(Completed(p));
+  EXPECT_EQ(s.wallet->playerMoney, 200);
+  EXPECT_EQ(log.Count(eng::LogLevel::Error, "MachineBuy on 'MachineBuy' has no money pool"), 1);
 }
 
 }  // namespace

@@ -15,14 +15,15 @@ namespace {
 constexpr const char* kLevel = R"({
   "templates": [ { "name": "Coin" } ],
   "objects": [
-    { "name": "Wallet", "components": [ { "type": "MoneyManager" } ] },
+    { "name": "Wallet", "components": [ { "type": "MoneyManager", "moneyText": "Price" } ] },
     { "name": "Player", "tag": "Player" },
     { "name": "Sound", "components": [ { "type": "AudioSource" } ] },
     { "name": "Price", "components": [ { "type": "Text" } ] },
-    { "name": "Bar", "components": [ { "type": "Rect" } ] },
+    { "name": "Bar", "components": [ { "type": "Rect" }, { "type": "Image" } ] },
     { "name": "Pool", "components": [ { "type": "ObjectPoolManager", "objectPrefab": "Templates/Coin" } ] },
     { "name": "Grill", "active": false,
-      "components": [ { "type": "BurgerMaker" }, { "type": "ScaleObject" } ] },
+      "components": [ { "type": "BurgerMaker", "imageComponent": "Bar", "burgerPrefab": "Templates/Coin",
+          "tableInventory": "Grill", "progressBarParent": "Grill", "progressBar": "Bar" }, { "type": "ScaleObject" } ] },
     { "name": "Next", "active": false },
     { "name": "BuySoda", "components": [ { "type": "MachineBuy",
         "machine": "Grill", "ActiveNext": "Next", "ActiveNext2": "Next", "moneyManager": "Wallet",

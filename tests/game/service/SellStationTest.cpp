@@ -278,6 +278,22 @@ TEST_F(SellStationTest, TheBonusRunsTwoMinutesFromTheFirstCallAndShowsItsTime) {
   EXPECT_EQ(station.CurrentPayPerItem(), 7);
 }
 
+TEST_F(SellStationTest, ABonusCutShortBySwitchingTheStationOffIsOverAndCanBeWonAgain) {
+  station.moneyPerItem = 7;
+  station.ActivateBonus();
+  Run(10.0f);
+  station.Owner().SetActive(false);  // ends the bonus timer
+  Run(1.0f);
+  station.Owner().SetActive(true);
+  Run(1.0f);
+  EXPECT_FALSE(station.IsBonusActive());
+  EXPECT_EQ(station.CurrentPayPerItem(), 7);
+  station.ActivateBonus();
+  EXPECT_TRUE(station.IsBonusActive());
+  EXPECT_EQ(station.timerText->text, "02:00");
+  EXPECT_EQ(station.CurrentPayPerItem(), 14);
+}
+
 // Beyond the 32-bit range the doubled pay stops at its end; an item never takes money
 // from the pile.
 TEST_F(SellStationTest, ThePayPerItemStaysWithinTheRangeAndIsNeverNegative) {

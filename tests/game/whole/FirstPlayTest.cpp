@@ -1,18 +1,24 @@
 // A new player's first loop in the real level, steered with the joystick the way a thumb
 // would: the guide's arrow points at each step in turn (the starting money, the grill's pay
 // point, where to stand to cook, the feeder, the sell station, the money pile, the first
-// dirty chair) and then at the first machine to buy; the ground arrow follows it.
+// dirty chair) and then at the first machine to buy; the ground arrow follows it. And every
+// chair can be walked into, with the stick or with the keys' eight directions.
 #include "app/GameSession.h"
 #include "engine/input/Joystick.h"
 #include "engine/nav/NavWorld.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/scene/Scene.h"
 #include "engine/storage/TempFolder.h"
 #include "game/effects/ArrowAboveObject.h"
 #include "game/effects/ArrowTargeting.h"
 #include "game/service/Chair.h"
+#include "game/service/Table.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -49,7 +55,8 @@ protected:
     return done();
   }
   // Steers along a path on the navigation mesh until the player stands on `to`, then lets go.
-  void WalkTo(Vec3 to) {
+  // With `keys` it steers as the arrow keys do: one of eight directions at full push.
+  void WalkTo(Vec3 to, bool keys = false) {
     std::vector<Vec3> path;
     if (!S().Nav().FindPath(player->transform.Position(), to, path) || path.empty()) path = {to};
     size_t next = 0;
@@ -61,8 +68,13 @@ protected:
         ++next;
         continue;
       }
-      const float push = std::min(1.0f, 0.3f + left);  // ease in at the end
-      stick->SetAxes(push * d.x / left, push * d.z / left);
+      if (keys) {
+        const float step = glm::radians(45.0f), angle = std::round(std::atan2(d.z, d.x) / step) * step;
+        stick->SetAxes(std::round(std::cos(angle)), std::round(std::sin(angle)));
+      } else {
+        const float push = std::min(1.0f, 0.3f + left);  // ease in at the end
+        stick->SetAxes(push * d.x / left, push * d.z / left);
+      }
       Step();
     }
     stick->SetAxes(0.0f, 0.0f);
@@ -85,6 +97,33 @@ protected:
   }
   bool GuideOn(const std::string& name) const { return Target() && Target()->Name() == name; }
   Vec3 At(const char* path) { return S().FindPath(path)->transform.Position(); }
+
+  // Puts the player at `from` and pushes the stick (or the keys) straight at `to` for a while.
+  void SteerStraight(Vec3 from, Vec3 to, bool keys) {
+    player->GetComponent<eng::Rigidbody>()->MoveTo(from);
+    Step();
+    for (int frame = 0; frame < 60 * 4; ++frame) {
+      Vec3 d = to - player->transform.Position();
+      d.y = 0.0f;
+      if (glm::length(d) < 0.05f) break;
+      if (keys) {
+        const float step = glm::radians(45.0f), angle = std::round(std::atan2(d.z, d.x) / step) * step;
+        stick->SetAxes(std::round(std::cos(angle)), std::round(std::sin(angle)));
+      } else {
+        stick->SetAxes(d.x / glm::length(d), d.z / glm::length(d));
+      }
+      Step();
+    }
+    stick->SetAxes(0.0f, 0.0f);
+    Step();
+  }
+  // Whether the player's body stands in the object's trigger volume.
+  bool StandsIn(const eng::GameObject& o) const {
+    const eng::Collider* body = player->GetComponent<eng::Collider>();
+    for (const eng::Collider* c : o.GetComponents<eng::Collider>())
+      if (c->isTrigger && eng::PhysicsWorld::Overlap(body->World(), c->World())) return true;
+    return false;
+  }
 
   TempFolder folder;
   app::GameSession session;
@@ -144,6 +183,27 @@ TEST_F(FirstPlay, TheGuideLeadsThroughTheWholeFirstLoopAndHandsOverToThePrices) 
   ASSERT_TRUE(WaitFor([&] { return GuideOn("BuySoda"); }, 5.0f)) << "cleaning the chair, reached with the joystick";
   ExpectGuideAt("BuySoda");
   EXPECT_TRUE(guide->Owner().IsActive()) << "the guide stays on for the first purchases";
+}
+
+// A thumb heads straight for a chair from the open floor in front of it, head on or from
+// either side, and stands in it: no table edge or partition end catches the cook on the way.
+TEST_F(FirstPlay, EveryChairCanBeWalkedIntoWithTheStickAndWithTheKeys) {
+  const auto chairs = S().FindAll<game::Chair>();
+  ASSERT_GE(chairs.size(), 12u);
+  const Vec3 middle(33.0f, 1.5f, 1.0f);
+  for (const bool keys : {false, true})
+    for (const game::Chair* chair : chairs) {
+      const Vec3 at = chair->OwnerTransform().Position(), table = chair->table->OwnerTransform().Position();
+      // The chair opens onto the room across the line from its table.
+      Vec3 along = glm::normalize(Vec3(at.x - table.x, 0.0f, at.z - table.z)), open(-along.z, 0.0f, along.x);
+      if (glm::dot(open, middle - at) < 0.0f) open = -open;
+      for (const float side : {-0.7f, 0.0f, 0.7f}) {
+        SteerStraight(at + 2.5f * open + 2.5f * side * along, at, keys);
+        EXPECT_TRUE(StandsIn(chair->Owner())) << chair->Owner().Path() << (keys ? " with the keys" : " with the stick")
+                                              << " from side " << side << ": stuck at " << player->transform.Position().x
+                                              << "," << player->transform.Position().z;
+      }
+    }
 }
 
 }  // namespace

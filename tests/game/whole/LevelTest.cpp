@@ -29,6 +29,7 @@
 #include "game/player/PlayerMovement.h"
 #include "game/production/BurgerFlyScript.h"
 #include "game/production/BurgerMaker.h"
+#include "game/production/CounterFullSign.h"
 #include "game/production/TableInventory.h"
 #include "game/purchases/BurgerGrillPurchase.h"
 #include "game/purchases/BurgerGrillUpgrade.h"
@@ -42,6 +43,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <map>
 #include <set>
@@ -163,6 +165,11 @@ TEST_F(Level, EachCounterIsFedByItsMachinesFeeder) {
       EXPECT_EQ(f->burgerMaker->burgerFlyScript.Get(), f);
     }
     EXPECT_EQ(feeding, 1) << kind;
+    const auto* sign = counter->GetComponent<game::CounterFullSign>();
+    ASSERT_NE(sign, nullptr) << kind << ": a full counter shows why its feeder is idle";
+    EXPECT_EQ(sign->counter.Get(), stock);
+    ASSERT_TRUE(sign->sign) << kind;
+    EXPECT_FALSE(sign->sign->IsActive()) << kind << ": hidden on an empty counter";
   }
 }
 
@@ -335,6 +342,46 @@ TEST_F(Level, EveryGrillFillBarStartsWhereAnEmptyBarSits) {
     point->RestoreAmountToDeduct(point->Price());  // shows the bar for nothing paid
     EXPECT_FLOAT_EQ(size.y, bar.size.y) << point->Owner().Path();
     EXPECT_NEAR(position.y, bar.anchoredPosition.y, 1e-3f) << point->Owner().Path();
+  }
+}
+
+// The walking lanes of the first loop and after: each machine's stand to its feeder, the
+// feeders to the sell station, the station to the money pile and to the dining room's two
+// ways in. No pay point lies on them, with room for the cook's body, so crossing the floor
+// never stops on one and pays into it by accident.
+TEST_F(Level, NoPayPointLiesOnTheWalkingLanes) {
+  auto at = [&](const char* path) { return S().FindPath(path)->transform.Position(); };
+  const eng::Vec3 stand(0.0f, 0.0f, -1.0f);  // where the cook stands, from a machine
+  const eng::Vec3 station = at("SellStation") + eng::Vec3(0.0f, 0.0f, 0.6f), pile = at("SellMoney");
+  const eng::Vec3 eastWay(43.0f, 1.5f, 3.0f), westWay(23.4f, 1.5f, 4.0f);
+  std::vector<std::pair<eng::Vec3, eng::Vec3>> lanes = {{station, pile}, {station, eastWay}, {station, westWay}, {pile, eastWay}};
+  for (const auto& [machine, feeder] : {std::pair{"GrillStation/Grill", "GrillStation/GrillFeeder"},
+                                        std::pair{"SodaMachine", "SodaFeeder"}, std::pair{"FriesMachine", "FriesFeeder"}}) {
+    lanes.push_back({at(machine) + stand, at(feeder)});
+    lanes.push_back({at(feeder), station});
+  }
+  std::vector<const eng::GameObject*> points;
+  for (const auto* c : All<game::BurgerGrillPurchase>(S())) points.push_back(&c->Owner());
+  for (const auto* c : All<game::BurgerGrillUpgrade>(S())) points.push_back(&c->Owner());
+  for (const auto* c : All<game::MachineBuy>(S())) points.push_back(&c->Owner());
+  for (const auto* c : All<game::UpgradeMachine>(S())) points.push_back(&c->Owner());
+  for (const auto* c : All<game::OpenWorker>(S())) points.push_back(&c->Owner());
+  ASSERT_EQ(points.size(), 13u);
+  constexpr float kBody = 0.4f + 0.1f;  // the cook's radius and a little room
+  for (const eng::GameObject* point : points) {
+    const eng::Collider* volume = Volume(*point);
+    ASSERT_NE(volume, nullptr) << point->Path();
+    const eng::Vec3 c = point->transform.Position();
+    const float hx = 0.5f * volume->size.x + kBody, hz = 0.5f * volume->size.z + kBody;
+    for (const auto& [from, to] : lanes)
+      for (float t = 0.0f; t <= 1.0f; t += 0.005f) {
+        const eng::Vec3 p = from + (to - from) * t;
+        if (std::abs(p.x - c.x) < hx && std::abs(p.z - c.z) < hz) {
+          ADD_FAILURE() << point->Path() << " lies on the lane from " << from.x << "," << from.z << " to " << to.x << ","
+                        << to.z;
+          break;
+        }
+      }
   }
 }
 
