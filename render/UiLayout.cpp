@@ -3,6 +3,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Rect.h"
 
 #include <algorithm>
@@ -84,6 +85,16 @@ eng::Button* ButtonAt(const eng::Scene& scene, Vec2 screenSize, Vec2 point) {
       if (auto* button = object.GetComponent<eng::Button>(); button && frame.Contains(point)) hit = button;
     });
   }
+  return hit;
+}
+
+bool InterfaceAt(const eng::Scene& scene, Vec2 screenSize, Vec2 point) {
+  bool hit = false;
+  const UiFrame screen = ScreenFrame(screenSize);
+  for (const eng::Canvas* canvas : RootCanvases(scene, false))
+    VisitCanvas(canvas->Owner(), screen, [&](const eng::GameObject& object, const UiFrame& frame) {
+      if (object.GetComponent<eng::Image>() && frame.Contains(point)) hit = true;
+    });
   return hit;
 }
 

@@ -62,5 +62,8 @@ void VisitCanvas(const eng::GameObject& canvasObject, const UiFrame& root,
 
 // The topmost button of the screen-space canvases under a screen point; null if none.
 eng::Button* ButtonAt(const eng::Scene& scene, Vec2 screenSize, Vec2 point);
+// Whether a drawn element of the screen-space canvases (an image: a panel, an icon, a
+// button) lies under a screen point.
+bool InterfaceAt(const eng::Scene& scene, Vec2 screenSize, Vec2 point);
 
 }  // namespace render

@@ -69,8 +69,9 @@ void PointerRouter::Down(eng::Scene& scene, int id, eng::Vec2 point, eng::Vec2 s
   } else if (eng::Button* button = render::ButtonAt(scene, screenSize, point)) {
     p.target = Target::Button;
     p.button = eng::Ref<eng::Button>(button);
-  } else if (OnTapFigure(scene, point, screenSize)) {
-    // The figure answers the tap itself, through the scene's touches.
+  } else if (render::InterfaceAt(scene, screenSize, point) || OnTapFigure(scene, point, screenSize)) {
+    // A panel of the interface (the open settings, the wallet) is no place to steer from,
+    // and the figure answers the tap itself, through the scene's touches.
   } else if (eng::Joystick* stick = scene.FindFirst<eng::Joystick>();
              stick && std::none_of(pointers_.begin(), pointers_.end(),
                                    [](const Pointer& q) { return q.target == Target::Joystick; })) {

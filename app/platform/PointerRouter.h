@@ -1,8 +1,9 @@
 #pragma once
 // Where a finger (or the mouse) goes. A press lands, in this order, on the test ad's
-// overlay while it is on screen, on a button of the screen-space interface, on a figure
-// in the world that reacts to taps (it sees the touch and no joystick shows), or else on
-// the floating joystick (one finger steers at a time). A button is clicked when the
+// overlay while it is on screen, on a button of the screen-space interface, on another
+// part of the interface or a figure in the world that reacts to taps (neither shows the
+// joystick; the figure sees the touch), or else on the floating joystick (one finger
+// steers at a time). A button is clicked when the
 // finger lifts over the same button. Every touch outside the ad overlay also reaches the
 // scene's touch list, so game code sees taps. Positions are screen pixels, origin top left;
 // the joystick gets them in the interface's reference pixels (render/UiLayout.h), so its

@@ -10,6 +10,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Rect.h"
 #include "game/effects/RotatingObject.h"
 
@@ -145,6 +146,20 @@ TEST_F(PointerRouterTest, ATapOnTheFigureReachesItWithoutShowingTheJoystick) {
   router.Down(scene, 2, box, kScreen);
   EXPECT_TRUE(stick->IsHeld()) << "anything else in the world steers";
   router.Up(scene, 2, box, kScreen);
+}
+
+TEST_F(PointerRouterTest, APressOnAPanelOfTheInterfaceDoesNotSteer) {
+  auto& panel = scene.CreateObject("Panel", scene.FindPath("Hud"));
+  auto& r = panel.AddComponent<eng::Rect>();
+  r.anchor = r.pivot = {0.5f, 0.5f};
+  r.size = {400, 300};
+  panel.AddComponent<eng::Image>();
+  router.Down(scene, 1, {640, 360}, kScreen);
+  EXPECT_FALSE(stick->IsHeld());
+  router.Up(scene, 1, {640, 360}, kScreen);
+  panel.SetActive(false);  // closed, the floor behind it steers again
+  router.Down(scene, 1, {640, 360}, kScreen);
+  EXPECT_TRUE(stick->IsHeld());
 }
 
 TEST_F(PointerRouterTest, CancelLetsGoWithoutClicking) {
