@@ -87,6 +87,7 @@ app::Recording Sample() {
   r.header.levelName = "scenes/restaurant.json";
   r.header.seed = 18446744073709551615ull;
   r.header.adsEndByThemselves = false;
+  r.header.checked = true;
   r.header.save = R"({"playerMoney": 1250.0})";
   r.header.preferences = std::nullopt;
   for (const RecordedFrame& f : SampleFrames()) r.Append(f);
@@ -103,6 +104,7 @@ TEST(Recording, EveryFrameComesBackAsItWentIn) {
   EXPECT_EQ(back.header.levelName, r.header.levelName);
   EXPECT_EQ(back.header.seed, r.header.seed);
   EXPECT_EQ(back.header.adsEndByThemselves, false);
+  EXPECT_EQ(back.header.checked, true);
   EXPECT_EQ(back.header.save, r.header.save);
   EXPECT_EQ(back.header.preferences, std::nullopt);
   const std::vector<RecordedFrame> in = SampleFrames(), out = back.Frames();

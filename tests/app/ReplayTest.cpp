@@ -3,6 +3,7 @@
 // a recording of another build or another level is refused; a changed hash is found at
 // its frame.
 #include "app/AutoplayBot.h"
+#include "app/CheckMode.h"
 #include "app/GameSession.h"
 #include "app/GameTally.h"
 #include "app/HeadlessRunner.h"
@@ -227,6 +228,54 @@ TEST_F(ReplayTest, TheSessionSoFarIsSavedToTheDataFolderAndReplays) {
   EXPECT_TRUE(replayer.Finished()) << replayer.Difference();
   EXPECT_EQ(replayer.FramesPlayed(), 600u);
   EXPECT_TRUE(replayer.Session().Scene().FindPath("HUD/SettingsPanel")->IsActive()) << "the tap was played too";
+}
+
+// The check mode finds its faults inside a frame; the recording it saves waits for that
+// frame's end, so it replays to the state the game was in, and a replay of a checked
+// session checks too and finds the same fault. (Fixed steps are stopped by hand here, in
+// the game and at the same frame in the replay.)
+TEST_F(ReplayTest, TheCheckModesRecordingHoldsTheFrameOfTheFault) {
+  std::string error;
+  std::ostringstream messages;
+  uint64_t faultFrame = 0;
+  {
+    app::SessionOptions options;
+    options.dataDir = folder.Path() / "data";
+    options.fresh = true;
+    options.seed = 6;
+    app::GameSession session;
+    ASSERT_TRUE(session.Open(options, error)) << error;
+    eng::Scene& scene = session.Scene();
+    app::SessionRecorder recorder(session, true);
+    app::CheckMode check(scene, [&](const std::string&) {
+      faultFrame = scene.time.frameCount;
+      recorder.SaveSoon(messages);
+      EXPECT_EQ(messages.str(), "") << "not while the frame is being played";
+    });
+    for (int frame = 1; frame <= 30; ++frame) {
+      scene.time.fixedDeltaTime = frame > 10 && frame <= 20 ? 0.0f : 0.02f;
+      app::SessionRecorder::Step(scene, app::HeadlessRunner::kFrameSeconds, &recorder);
+    }
+    ASSERT_EQ(check.FaultCount(), 1u);
+  }
+  ASSERT_GT(faultFrame, 10u);
+  const std::string text = messages.str();
+  const std::string marker = " written to ";
+  ASSERT_NE(text.find(marker), std::string::npos) << text;
+  const std::filesystem::path saved = text.substr(text.find(marker) + marker.size(), text.find('\n') - text.find(marker) - marker.size());
+  app::Recording recording;
+  ASSERT_TRUE(app::Recording::ReadFile(saved, recording, error)) << error;
+  EXPECT_TRUE(recording.header.checked);
+  EXPECT_EQ(recording.FrameCount(), faultFrame + 1) << "every frame up to the fault's, and the closing record";
+
+  app::SessionReplayer replayer;
+  ASSERT_TRUE(replayer.Open(recording, {}, error)) << error;
+  ASSERT_NE(replayer.Check(), nullptr);
+  eng::Scene& scene = replayer.Session().Scene();
+  do scene.time.fixedDeltaTime = replayer.FramesPlayed() >= 10 ? 0.0f : 0.02f;
+  while (replayer.Next());
+  EXPECT_TRUE(replayer.Finished()) << replayer.Difference();
+  EXPECT_EQ(replayer.Check()->FaultCount(), 1u);
 }
 
 // The replay starts from the save the session started with, in a folder of its own.
