@@ -30,6 +30,19 @@ public:
   Vec2 BasePosition() const { return touch_.base; }
   Vec2 KnobPosition() const { return touch_.knob; }
 
+  // Everything the stick holds, to take and to put back exactly (recordings, replays).
+  struct State {
+    Vec2 value{0.0f}, base{0.0f}, knob{0.0f};
+    bool held = false;
+  };
+  State GetState() const { return {value_, base_, knob_, held_}; }
+  void SetState(const State& s) {
+    value_ = s.value;
+    base_ = s.base;
+    knob_ = s.knob;
+    held_ = s.held;
+  }
+
 private:
   void Apply(Vec2 raw);
 
