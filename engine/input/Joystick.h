@@ -35,24 +35,14 @@ public:
     Vec2 value{0.0f}, base{0.0f}, knob{0.0f};
     bool held = false;
   };
-  State GetState() const { return {value_, base_, knob_, held_}; }
-  void SetState(const State& s) {
-    value_ = s.value;
-    base_ = s.base;
-    knob_ = s.knob;
-    held_ = s.held;
-  }
+  State GetState() const { return touch_; }
+  void SetState(const State& s) { static_cast<State&>(touch_) = s; }
 
 private:
   void Apply(Vec2 raw);
 
   // The finger on it now; a copy is not held.
-  struct Touch {
-    Vec2 value{0.0f};
-    Vec2 base{0.0f}, knob{0.0f};
-    bool held = false;
-  };
-  InstanceState<Touch> touch_;
+  InstanceState<State> touch_;
 };
 
 }  // namespace eng
