@@ -444,8 +444,11 @@ TEST(BurgerGrillPurchase, CoinsStillOutGoBackToThePoolWhenThePointGoes) {
   s.Run(1, kFrame);
   ASSERT_TRUE(Completed(g));
   EXPECT_EQ(g.pool->IdleCount(), static_cast<size_t>(kCoinPool));
-  for (const eng::GameObject* o : s.scene.Roots())
-    if (o->Name() == "GrillCoin") EXPECT_FALSE(o->IsActive());
+  for (const eng::GameObject* o : s.scene.Roots()) {
+    if (o->Name() == "GrillCoin") {
+      EXPECT_FALSE(o->IsActive());
+    }
+  }
   s.Run(100, kFrame);
   EXPECT_EQ(g.pool->IdleCount(), static_cast<size_t>(kCoinPool)) << "and none is handed back twice";
 }
