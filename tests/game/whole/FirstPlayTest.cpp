@@ -65,8 +65,7 @@ protected:
     }
   }
   // Steers along a path on the navigation mesh until the player stands on `to`, then lets go.
-  // With `keys` it steers as the arrow keys do: one of eight directions at full push.
-  void WalkTo(Vec3 to, bool keys = false) {
+  void WalkTo(Vec3 to) {
     std::vector<Vec3> path;
     if (!S().Nav().FindPath(player->transform.Position(), to, path) || path.empty()) path = {to};
     size_t next = 0;
@@ -78,7 +77,7 @@ protected:
         ++next;
         continue;
       }
-      Steer(d, keys, std::min(1.0f, 0.3f + left));  // easing in at the end
+      Steer(d, false, std::min(1.0f, 0.3f + left));  // easing in at the end
       Step();
     }
     stick->SetAxes(0.0f, 0.0f);
