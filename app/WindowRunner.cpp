@@ -1,6 +1,7 @@
 #include "app/WindowRunner.h"
 
 #include "app/GameLoop.h"
+#include "app/platform/FramePacer.h"
 #include "app/platform/SdlAudioOutput.h"
 #include "app/platform/SdlWindow.h"
 
@@ -23,7 +24,10 @@ namespace {
 class WindowSession {
 public:
   WindowSession(eng::Scene& scene, const WindowOptions& options)
-      : options_(options), loop_(scene, options.speed, options.beforeStep) {}
+      : options_(options), loop_(scene, options.speed, options.beforeStep) {
+    if (options.recorder) loop_.SetRecorder(options.recorder);
+    if (options.play) loop_.SetReplay(options.play);
+  }
 
   bool Open(std::string& error);
   int RunScreenshot();
@@ -40,6 +44,7 @@ private:
   const WindowOptions& options_;
   SdlWindow window_;
   GameLoop loop_;
+  FramePacer pacer_{FramePacer::kDefaultRefreshRate};
   std::unique_ptr<SdlAudioOutput> output_;
   std::map<SDL_FingerID, int> fingers_;
   int nextFinger_ = 1;
@@ -62,6 +67,9 @@ bool WindowSession::Open(std::string& error) {
   setup.dialect = window_.Dialect();
   setup.fontPath = options_.fontPath;
   if (!loop_.InitRenderer(setup, error)) return false;
+  // Vsync alone does not hold the rate down everywhere (software drivers ignore it).
+  pacer_ = FramePacer(window_.RefreshRate());
+  eng::Log::Info("Window: at most {:.0f} frames a second", 1.0 / pacer_.Period());
 
   if (options_.sound && !screenshot) {
     auto output = std::make_unique<SdlAudioOutput>();
@@ -141,6 +149,7 @@ bool WindowSession::Handle(const SDL_Event& e) {
       return false;
     case SDL_KEYDOWN:
       if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) return false;
+      if (e.key.keysym.sym == SDLK_F9 && !e.key.repeat) loop_.SaveRecording();
       break;
     case SDL_APP_WILLENTERBACKGROUND:
       background_ = true;
@@ -204,12 +213,20 @@ bool WindowSession::Frame() {
     SDL_WaitEventTimeout(nullptr, 100);
     return true;
   }
+  const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+  const double wait = pacer_.WaitBeforeFrame(static_cast<double>(SDL_GetPerformanceCounter()) / frequency);
+  if (wait > 0.0) SDL_Delay(static_cast<Uint32>(wait * 1000.0));
   const Uint64 now = SDL_GetPerformanceCounter();
-  const float real = static_cast<float>(now - lastCounter_) / static_cast<float>(SDL_GetPerformanceFrequency());
+  const float real = static_cast<float>(static_cast<double>(now - lastCounter_) / frequency);
   lastCounter_ = now;
   loop_.Frame(real, window_.DrawableSize(), Keys());
   if (output_) output_->Pump(*loop_.Mixer());
   window_.Swap();
+  if (loop_.ReplayOver()) return false;
+  if (options_.seconds && loop_.Scene().time.time >= *options_.seconds) {
+    loop_.Quit();
+    return false;
+  }
   return true;
 }
 

@@ -34,6 +34,7 @@
 #include "game/player/PlayerMovement.h"
 #include "game/production/BurgerFlyScript.h"
 #include "game/production/BurgerMaker.h"
+#include "game/production/CounterFullSign.h"
 #include "game/production/TableInventory.h"
 #include "game/purchases/BurgerGrillPurchase.h"
 #include "game/purchases/BurgerGrillUpgrade.h"
@@ -66,6 +67,7 @@ void RegisterGameComponents() {
   r.Register<BurgerMaker>("BurgerMaker");
   r.Register<TableInventory>("TableInventory");
   r.Register<BurgerFlyScript>("BurgerFlyScript");
+  r.Register<CounterFullSign>("CounterFullSign");
 
   // persistence
   r.Register<SaveManager>("SaveManager");

@@ -79,4 +79,10 @@ eng::Vec2 SdlWindow::PixelsPerPoint() const {
   return {w > 0 ? d.x / static_cast<float>(w) : 1.0f, h > 0 ? d.y / static_cast<float>(h) : 1.0f};
 }
 
+int SdlWindow::RefreshRate() const {
+  SDL_DisplayMode mode;
+  if (!window_ || SDL_GetWindowDisplayMode(window_, &mode) != 0) return 0;
+  return mode.refresh_rate;
+}
+
 }  // namespace app

@@ -36,6 +36,8 @@ public:
   eng::Vec2 DrawableSize() const;
   eng::Vec2 PixelsPerPoint() const;
   void Swap() { SDL_GL_SwapWindow(window_); }
+  // Frames per second of the display the window is on; 0 when the display does not say.
+  int RefreshRate() const;
 
 private:
   bool TryContext(const WindowConfig& config, bool es, int samples);

@@ -5,6 +5,7 @@
 #include "engine/core/MathUtil.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/ComponentRegistry.h"
+#include "engine/scene/InstanceState.h"
 
 namespace eng {
 
@@ -15,9 +16,9 @@ public:
 
   static void Fields(FieldList<Joystick>& f);
 
-  float Horizontal() const { return value_.x; }
-  float Vertical() const { return value_.y; }
-  Vec2 Direction() const { return value_; }
+  float Horizontal() const { return touch_.value.x; }
+  float Vertical() const { return touch_.value.y; }
+  Vec2 Direction() const { return touch_.value; }
 
   void PointerDown(Vec2 screen);
   void Drag(Vec2 screen);
@@ -25,16 +26,23 @@ public:
   // A direct reading (keys, bot); screen y grows downward, so up is +y here.
   void SetAxes(float horizontal, float vertical);
 
-  bool IsHeld() const { return held_; }
-  Vec2 BasePosition() const { return base_; }
-  Vec2 KnobPosition() const { return knob_; }
+  bool IsHeld() const { return touch_.held; }
+  Vec2 BasePosition() const { return touch_.base; }
+  Vec2 KnobPosition() const { return touch_.knob; }
+
+  // Everything the stick holds, to take and to put back exactly (recordings, replays).
+  struct State {
+    Vec2 value{0.0f}, base{0.0f}, knob{0.0f};
+    bool held = false;
+  };
+  State GetState() const { return touch_; }
+  void SetState(const State& s) { static_cast<State&>(touch_) = s; }
 
 private:
   void Apply(Vec2 raw);
 
-  Vec2 value_{0.0f};
-  Vec2 base_{0.0f}, knob_{0.0f};
-  bool held_ = false;
+  // The finger on it now; a copy is not held.
+  InstanceState<State> touch_;
 };
 
 }  // namespace eng

@@ -192,6 +192,62 @@ void PhysicsWorld::EndPairs(const Collider& c) {
 void PhysicsWorld::Step(float dt) {
   MoveBodies(dt);
   UpdatePairs();
+  if (afterStep_) afterStep_();
+}
+
+namespace {
+
+uint64_t PairKey(const Collider& a, const Collider& b) {
+  const uint32_t lo = std::min(a.Id(), b.Id()), hi = std::max(a.Id(), b.Id());
+  return (uint64_t(lo) << 32) | hi;
+}
+
+bool CanPair(const Collider& c) { return c.IsActiveInScene() && (c.isTrigger || c.Body() != nullptr); }
+
+}  // namespace
+
+bool PhysicsWorld::IsPaired(const Collider& a, const Collider& b) const {
+  const uint64_t key = PairKey(a, b);
+  auto it = std::lower_bound(pairs_.begin(), pairs_.end(), key, [](const Pair& p, uint64_t k) { return p.key < k; });
+  return it != pairs_.end() && it->key == key;
+}
+
+std::vector<PhysicsWorld::PairFault> PhysicsWorld::AuditPairs() const {
+  std::vector<PairFault> faults;
+  std::vector<uint64_t> listed;
+  for (size_t i = 0; i < pairs_.size(); ++i) {
+    const Pair& p = pairs_[i];
+    if (!p.a || !p.b || !CanPair(*p.a) || !CanPair(*p.b)) continue;
+    if (i > 0 && pairs_[i - 1].key == p.key)
+      faults.push_back({PairFault::Kind::Repeated, p.a.Get(), p.b.Get()});
+    else
+      listed.push_back(p.key);
+  }
+  std::vector<std::pair<uint64_t, std::pair<const Collider*, const Collider*>>> expected;
+  for (size_t i = 0; i < entries_.size(); ++i)
+    for (size_t j = i + 1; j < entries_.size(); ++j) {
+      const Entry& x = entries_[i];
+      const Entry& y = entries_[j];
+      if (!(x.trigger || y.trigger) || !(x.dynamic || y.dynamic)) continue;
+      if (&x.collider->Owner() == &y.collider->Owner() || !CanPair(*x.collider) || !CanPair(*y.collider)) continue;
+      if (Overlap(x.shape, y.shape)) expected.push_back({PairKey(*x.collider, *y.collider), {x.collider, y.collider}});
+    }
+  std::sort(expected.begin(), expected.end(), [](const auto& p, const auto& q) { return p.first < q.first; });
+  size_t i = 0, j = 0;
+  while (i < expected.size() || j < listed.size()) {
+    if (j == listed.size() || (i < expected.size() && expected[i].first < listed[j])) {
+      faults.push_back({PairFault::Kind::Missing, expected[i].second.first, expected[i].second.second});
+      ++i;
+    } else if (i == expected.size() || listed[j] < expected[i].first) {
+      const auto at = std::lower_bound(pairs_.begin(), pairs_.end(), listed[j], [](const Pair& p, uint64_t k) { return p.key < k; });
+      faults.push_back({PairFault::Kind::Unexpected, at->a.Get(), at->b.Get()});
+      ++j;
+    } else {
+      ++i;
+      ++j;
+    }
+  }
+  return faults;
 }
 
 void PhysicsWorld::MoveBodies(float dt) {
@@ -267,18 +323,15 @@ void PhysicsWorld::PushOut(Rigidbody& body) {
 }
 
 void PhysicsWorld::UpdatePairs() {
-  auto eligible = [](const Collider& c) {
-    return c.IsActiveInScene() && (c.isTrigger || c.Body() != nullptr);
-  };
   for (Collider* c : colliders_)
-    if (!c->state_.swept && eligible(*c)) {
+    if (!c->state_.swept && CanPair(*c)) {
       c->state_.swept = true;
       entries_.push_back({c, Ref<Collider>(c), {}, false, false});
     }
   size_t kept = 0;
   for (size_t i = 0; i < entries_.size(); ++i) {
     Collider* c = entries_[i].collider;
-    if (!eligible(*c)) {
+    if (!CanPair(*c)) {
       c->state_.swept = false;
       continue;
     }
@@ -314,7 +367,7 @@ void PhysicsWorld::UpdatePairs() {
     const Entry* y = &entries_[j];
     if (&x->collider->Owner() == &y->collider->Owner() || !Overlap(x->shape, y->shape)) return;
     if (x->collider->Id() > y->collider->Id()) std::swap(x, y);
-    found_.push_back({(uint64_t(x->collider->Id()) << 32) | y->collider->Id(), x->ref, y->ref});
+    found_.push_back({PairKey(*x->collider, *y->collider), x->ref, y->ref});
   };
   for (uint32_t i = 0; i < bounds_.size(); ++i) {
     const Bounds& a = bounds_[i];

@@ -8,6 +8,7 @@
 #include "engine/scene/Ref.h"
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace eng {
@@ -32,6 +33,23 @@ public:
   // Colliders overlapping each other right now (any kind).
   static bool Overlap(const WorldShape& a, const WorldShape& b);
   size_t PairCount() const { return pairs_.size(); }
+  // Whether the two colliders are a pair now (either order).
+  bool IsPaired(const Collider& a, const Collider& b) const;
+
+  // Runs at the end of every fixed step, after the volume calls.
+  void SetAfterStep(std::function<void()> afterStep) { afterStep_ = std::move(afterStep); }
+
+  // A disagreement between the pairs of the last step and the overlaps of that step's
+  // shapes, tested two by two without the broad phase.
+  struct PairFault {
+    enum class Kind { Missing, Unexpected, Repeated };
+    Kind kind;
+    const Collider* a;
+    const Collider* b;
+  };
+  // Only colliders that can still pair are looked at: a call that deactivated one has
+  // ended its pairs on purpose.
+  std::vector<PairFault> AuditPairs() const;
 
 private:
   friend class Collider;
@@ -53,6 +71,7 @@ private:
   void Dispatch(uint32_t hook, Collider& self, Collider& other);
 
   Scene& scene_;
+  std::function<void()> afterStep_;
   uint32_t nextId_ = 1;
   std::vector<Collider*> colliders_;
   std::vector<Rigidbody*> bodies_;

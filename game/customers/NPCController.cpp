@@ -154,6 +154,9 @@ void NPCController::NotifyNPCsAboutAvailableChair() {
 
 void NPCController::StandUpAndMoveToTarget() {
   isSitting = false;
+  // Off the chair and on its feet: the seated pose ends here, and the first step shows
+  // walking, whatever "Walking" was when the customer sat down.
+  ShowStanding();
   if (targetPosition) SetDestination(targetPosition->transform.Position());
   if (currentChair) {
     currentChair->Vacate();
@@ -172,14 +175,18 @@ void NPCController::OnEnterVolume(eng::Collider& other) {
   if (targetPosition && targetPosition.Get() == &volume) ResetAndRejoinQueue();
 }
 
-void NPCController::ResetAndRejoinQueue() {
+void NPCController::ShowStanding() {
   isRunning = false;
-  isSitting = false;
-  readyToSit = false;
   if (animator) {
     animator->SetBool("Walking", false);
     animator->SetBool("Idle", true);
   }
+}
+
+void NPCController::ResetAndRejoinQueue() {
+  isSitting = false;
+  readyToSit = false;
+  ShowStanding();
   if (npcInventory) npcInventory->ClearInventory();
   JoinQueue();
 }

@@ -70,6 +70,8 @@ private:
   void MoveToWaypoint(int index);
   void UpdateAnimation();
   void ResetAndRejoinQueue();
+  // "Idle" shown, and the next move counts as a change to walking.
+  void ShowStanding();
   Chair* FindAvailableChair() const;
   void SetDestination(eng::Vec3 position);
   eng::Routine SmoothRotate(float facing);

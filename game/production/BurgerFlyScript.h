@@ -35,6 +35,8 @@ public:
   // Cubic Bezier point at t (not clamped).
   static eng::Vec3 GetBezierPoint(eng::Vec3 start, eng::Vec3 control1, eng::Vec3 control2, eng::Vec3 end, float t);
 
+  bool IsPlayerInTrigger() const { return playerInTrigger; }
+
   void OnStart() override;
   void OnEnterVolume(eng::Collider& other) override;
   void OnLeaveVolume(eng::Collider& other) override;

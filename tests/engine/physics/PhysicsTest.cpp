@@ -101,12 +101,15 @@ TEST_F(PhysicsTest, AWalkInsideALargeVolumeIsOneEnterAndNoLeave) {
   c.size = {28, 2, 28};
   auto& inHall = hall.AddComponent<Volume>();
   int steps = 0;
+  size_t audited = 0;
   for (float z = -17.0f; z <= 9.0f; z += 0.5f)
     for (float x = -7.0f; x <= 19.0f; x += 0.5f) {
       body->MoveTo({x, 0, z});
       FixedSteps(1);
       ++steps;
+      audited += scene.Physics().AuditPairs().size();
     }
+  EXPECT_EQ(audited, 0u) << "the audit, testing two by two, agrees with the broad phase";
   EXPECT_EQ(inHall.enters, 1);
   EXPECT_EQ(inHall.leaves, 0);
   EXPECT_EQ(inHall.stays, steps - 1) << "one stay per fixed step, never two";

@@ -1,5 +1,6 @@
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/input/Joystick.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Button.h"
@@ -213,6 +214,9 @@ TEST_F(SceneTest, ACopyTakesNoneOfTheOriginalsRunningState) {
   auto& button = original.AddComponent<eng::Button>();
   int clicks = 0;
   button.AddListener([&clicks] { ++clicks; });
+  auto& stick = original.AddComponent<eng::Joystick>();
+  stick.PointerDown({100, 100});
+  stick.Drag({200, 100});
   scene.Step(0.016f);
   animator.SetBool("Walking", true);
   animator.SetTrigger("Wave");
@@ -231,6 +235,9 @@ TEST_F(SceneTest, ACopyTakesNoneOfTheOriginalsRunningState) {
   EXPECT_EQ(copiedSound->clip, "sizzle");
   copy.GetComponent<eng::Button>()->Click();
   EXPECT_EQ(clicks, 0) << "the original's listeners stay with the original";
+  EXPECT_FALSE(copy.GetComponent<eng::Joystick>()->IsHeld());
+  EXPECT_EQ(copy.GetComponent<eng::Joystick>()->Horizontal(), 0.0f);
+  EXPECT_TRUE(stick.IsHeld());
   EXPECT_EQ(animator.State(), "Walking");
   EXPECT_TRUE(sound.IsPlaying());
 }

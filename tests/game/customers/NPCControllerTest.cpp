@@ -237,6 +237,35 @@ TEST_F(NPCControllerTest, StandingUpLeavesTheChairTakenAndWalksToTheExit) {
   EXPECT_TRUE(chair.IsReserved());
 }
 
+TEST_F(NPCControllerTest, StandingUpLeavesTheSeatedPoseAndTheWalkShowsWalking) {
+  // The customer walks into the chair, so "Walking" is still set while it sits; standing
+  // up must not leave it gliding to the exit in the seated pose.
+  BuildNav();
+  game::Chair& chair = AddChair(Vec3(22.0f, 1.0f, -6.0f));
+  game::NPCController& a = AddCustomer();
+  auto& animator = *a.GetComponent<eng::Animator>();
+  animator.transitions = {"Walking->Walking", "Idle->Idle", "SitEat->SitEat"};
+  scene->Step(kFrame);
+  a.OrderCompleted();
+  for (int i = 0; i < 60 * 20 && !a.IsSitting(); ++i) scene->Step(kFrame);
+  ASSERT_TRUE(a.IsSitting());
+  Run(1.0f);
+  ASSERT_EQ(animator.State(), "SitEat");
+  ASSERT_TRUE(animator.GetBool("Walking")) << "it sat down on the move";
+
+  a.StandUpAndMoveToTarget();
+  EXPECT_EQ(animator.State(), "Idle") << "standing, before the first step";
+  int walkingFrames = 0;
+  for (int i = 0; i < 60 * 3; ++i) {
+    scene->Step(kFrame);
+    if (eng::Length(a.GetComponent<eng::NavAgent>()->Velocity()) <= 0.1f) continue;
+    ++walkingFrames;
+    EXPECT_EQ(animator.State(), "Walking") << "frame " << i;
+  }
+  EXPECT_GT(walkingFrames, 60);
+  EXPECT_TRUE(chair.NeedsCleaning());
+}
+
 TEST_F(NPCControllerTest, TheExitPointClearsTheInventoryAndQueuesAtTheEnd) {
   AddChair(Vec3(22.0f, 1.0f, -6.0f));
   game::NPCController& a = AddCustomer();

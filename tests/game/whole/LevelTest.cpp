@@ -29,6 +29,7 @@
 #include "game/player/PlayerMovement.h"
 #include "game/production/BurgerFlyScript.h"
 #include "game/production/BurgerMaker.h"
+#include "game/production/CounterFullSign.h"
 #include "game/production/TableInventory.h"
 #include "game/purchases/BurgerGrillPurchase.h"
 #include "game/purchases/BurgerGrillUpgrade.h"
@@ -164,6 +165,11 @@ TEST_F(Level, EachCounterIsFedByItsMachinesFeeder) {
       EXPECT_EQ(f->burgerMaker->burgerFlyScript.Get(), f);
     }
     EXPECT_EQ(feeding, 1) << kind;
+    const auto* sign = counter->GetComponent<game::CounterFullSign>();
+    ASSERT_NE(sign, nullptr) << kind << ": a full counter shows why its feeder is idle";
+    EXPECT_EQ(sign->counter.Get(), stock);
+    ASSERT_TRUE(sign->sign) << kind;
+    EXPECT_FALSE(sign->sign->IsActive()) << kind << ": hidden on an empty counter";
   }
 }
 

@@ -4,7 +4,11 @@
 #include "app/AllComponents.h"
 #include "app/GameSession.h"
 #include "app/HeadlessRunner.h"
+#include "engine/anim/Animator.h"
 #include "engine/core/Log.h"
+#include "engine/input/Joystick.h"
+#include "engine/nav/NavAgent.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/scene/Scene.h"
 #include "engine/storage/TempFolder.h"
 #include "game/customers/NPCController.h"
@@ -99,6 +103,7 @@ struct FirstRun {
   std::vector<std::string> problems;
   int seatings = 0;
   std::vector<std::string> strayMeals;  // customers that sat down anywhere but the chair they reserved
+  int walkingFrames = 0, glidingFrames = 0;  // customers on the move, and those of them still seated
   FirstRun() {
     ProblemLog log;
     std::map<const game::NPCController*, bool> sitting;
@@ -117,6 +122,12 @@ struct FirstRun {
             strayMeals.push_back(fmt::format("{} at {:.1f} s", c->Owner().Name(), scene.time.time));
         }
         sitting[c] = now;
+        const auto* agent = c->Owner().GetComponent<eng::NavAgent>();
+        const auto* animator = c->Owner().GetComponent<eng::Animator>();
+        if (!now && agent && animator && glm::length(agent->Velocity()) > 0.1f) {
+          ++walkingFrames;
+          if (animator->State() == "SitEat") ++glidingFrames;
+        }
       }
     });
     save = ReadSave(folder);
@@ -183,6 +194,50 @@ TEST_F(WholeGame, RunsWithoutErrorsAndEveryCustomerEatsAtTheChairItReserved) {
   for (const std::string& line : first_->problems) ADD_FAILURE() << line;
   EXPECT_GT(first_->seatings, 0);
   for (const std::string& stray : first_->strayMeals) ADD_FAILURE() << stray << " sat down on its way past a chair";
+}
+
+TEST_F(WholeGame, CustomersWalkOffOnTheirFeetNotInTheSeatedPose) {
+  ASSERT_GT(first_->walkingFrames, 1000);
+  EXPECT_EQ(first_->glidingFrames, 0) << "of " << first_->walkingFrames << " frames of customers on the move";
+}
+
+TEST(WholeGameDoor, ThePlayerStaysInsideWhileCustomersComeInAtTheDoor) {
+  TempFolder folder;
+  app::GameSession session;
+  app::SessionOptions options;
+  options.dataDir = folder.Path();
+  options.seed = 5;
+  std::string error;
+  ASSERT_TRUE(session.Open(options, error)) << error;
+  eng::Scene& scene = session.Scene();
+  scene.Step(app::HeadlessRunner::kFrameSeconds);
+  const eng::GameObject* door = scene.FindPath("Entrance");
+  eng::GameObject* player = scene.FindFirstWithTag("Player");
+  auto* stick = scene.FindFirst<eng::Joystick>();
+  ASSERT_TRUE(door && player && stick);
+  const eng::Vec3 doorway = door->transform.Position();
+  // Walk at the doorway from a little inside it: straight out, and at a slant both ways.
+  for (const float sideways : {0.0f, -40.0f, 40.0f}) {
+    player->GetComponent<eng::Rigidbody>()->MoveTo(doorway + eng::Vec3(0, 0, 1.5f));
+    stick->PointerDown({600, 400});
+    stick->Drag({600 + sideways, 460});
+    float southmost = 1e9f;
+    for (int frame = 0; frame < 5 * 60; ++frame) {
+      scene.Step(app::HeadlessRunner::kFrameSeconds);
+      southmost = std::min(southmost, player->transform.Position().z);
+    }
+    stick->PointerUp();
+    EXPECT_GT(southmost, -12.0f) << "the south wall stands at z -12.2; pushed " << sideways;
+    EXPECT_LT(southmost, doorway.z - 1.0f) << "the player did walk up to the door";
+  }
+  // Customers come once the grill is bought; they walk in from the door to the cashier.
+  scene.FindPath("GrillStation")->SetActive(true);
+  for (int frame = 0; frame < 30 * 60; ++frame) scene.Step(app::HeadlessRunner::kFrameSeconds);
+  ASSERT_GE(game::NPCController::queue.size(), 3u) << "customers still come in and queue";
+  const eng::GameObject* head = game::NPCController::queue.front().Get() ? &game::NPCController::queue.front()->Owner() : nullptr;
+  ASSERT_NE(head, nullptr);
+  EXPECT_LT(eng::Distance(head->transform.Position(), scene.FindPath("Queue/Slot0")->transform.Position()), 1.0f)
+      << "the first customer reached the head of the queue";
 }
 
 TEST_F(WholeGame, TheNextLaunchStartsFromTheSave) {

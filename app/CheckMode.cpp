@@ -1,0 +1,162 @@
+#include "app/CheckMode.h"
+
+#include "engine/core/Log.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/scene/Behaviour.h"
+#include "engine/scene/Scene.h"
+#include "game/production/BurgerFlyScript.h"
+#include "game/production/BurgerMaker.h"
+#include "game/service/SellStation.h"
+
+#include <fmt/format.h>
+
+#include <initializer_list>
+#include <limits>
+#include <string_view>
+#include <vector>
+
+namespace app {
+
+namespace {
+
+// Runs first in every frame's pass, after that frame's fixed steps.
+struct CheckProbe : eng::Behaviour {
+  static constexpr int kExecutionOrder = std::numeric_limits<int>::min();
+  std::function<void()> afterFrame;
+  void OnFrame() override {
+    if (afterFrame) afterFrame();
+  }
+};
+
+std::string Describe(const eng::Collider* c) {
+  if (!c) return "(gone)";
+  const std::string& tag = c->Owner().Tag();
+  return tag.empty() ? fmt::format("'{}'", c->Owner().Path()) : fmt::format("'{}' ({})", c->Owner().Path(), tag);
+}
+
+const char* KindText(eng::PhysicsWorld::PairFault::Kind kind) {
+  switch (kind) {
+    case eng::PhysicsWorld::PairFault::Kind::Missing: return "overlap without a physics pair";
+    case eng::PhysicsWorld::PairFault::Kind::Unexpected: return "physics pair without an overlap";
+    case eng::PhysicsWorld::PairFault::Kind::Repeated: return "physics pair listed twice";
+  }
+  return "?";
+}
+
+// Whether a trigger volume on `object` is paired with a collider of an object carrying one
+// of `tags`.
+bool PairedWithTagged(eng::Scene& scene, const eng::GameObject& object, std::initializer_list<std::string_view> tags) {
+  const eng::PhysicsWorld& physics = scene.Physics();
+  for (std::string_view tag : tags)
+    for (const eng::GameObject* other : scene.FindWithTag(tag))
+      for (const eng::Collider* theirs : other->GetComponents<eng::Collider>())
+        for (const eng::Collider* volume : object.GetComponents<eng::Collider>())
+          if (volume->isTrigger && physics.IsPaired(*volume, *theirs)) return true;
+  return false;
+}
+
+}  // namespace
+
+CheckMode::CheckMode(eng::Scene& scene, FaultListener onFault) : scene_(scene), onFault_(std::move(onFault)) {
+  eng::GameObject& probe = scene_.CreateObject("CheckMode");
+  probe.AddComponent<CheckProbe>().afterFrame = [this] { AfterFrame(); };
+  probe_ = eng::Ref<eng::GameObject>(probe);
+  scene_.Physics().SetAfterStep([this] { AfterStep(); });
+}
+
+CheckMode::~CheckMode() {
+  scene_.Physics().SetAfterStep({});
+  if (eng::GameObject* probe = probe_.Get()) probe->GetComponent<CheckProbe>()->afterFrame = {};
+}
+
+std::string CheckMode::Summary() const {
+  return fmt::format("Check: {} disagreement{} in {} fixed steps ({} frames, {:.1f} s of game time).", faults_,
+                     faults_ == 1 ? "" : "s", steps_, scene_.time.frameCount, scene_.time.time);
+}
+
+void CheckMode::Seen(const std::string& key, const std::string& what) {
+  auto [it, fresh] = open_.emplace(key, true);
+  it->second = true;
+  if (!fresh) return;
+  ++faults_;
+  const std::string line =
+      fmt::format("Check: {} (game time {:.3f} s, frame {})", what, scene_.time.time, scene_.time.frameCount);
+  eng::Log::Error(line);
+  if (onFault_) onFault_(line);
+}
+
+void CheckMode::AfterStep() {
+  ++steps_;
+  ++stepsThisFrame_;
+  for (auto& [key, seen] : open_) seen = false;
+  CheckPairs();
+  CheckPresence();
+  EndRound();
+}
+
+void CheckMode::EndRound() {
+  for (auto it = open_.begin(); it != open_.end();) {
+    if (it->second) {
+      ++it;
+      continue;
+    }
+    eng::Log::Warning("Check: agrees again: {} (game time {:.3f} s, frame {})", it->first, scene_.time.time,
+                   scene_.time.frameCount);
+    it = open_.erase(it);
+  }
+}
+
+void CheckMode::CheckPairs() {
+  for (const eng::PhysicsWorld::PairFault& f : scene_.Physics().AuditPairs()) {
+    const std::string what = fmt::format("{}: {} and {}", KindText(f.kind), Describe(f.a), Describe(f.b));
+    Seen(what, what);
+  }
+}
+
+void CheckMode::CheckPresence() {
+  auto compare = [this](const eng::GameObject& station, const char* kind, bool flag, bool inside) {
+    if (flag == inside) return;
+    const std::string what =
+        fmt::format("{} '{}' {} the player is inside, its volume's pairs say {}", kind, station.Path(),
+                    flag ? "believes" : "does not believe", inside ? "so" : "not");
+    Seen(what, what);
+  };
+  for (const game::BurgerFlyScript* feeder : scene_.FindAll<game::BurgerFlyScript>())
+    compare(feeder->Owner(), "feeder", feeder->IsPlayerInTrigger(), PairedWithTagged(scene_, feeder->Owner(), {"Player"}));
+  for (const game::SellStation* station : scene_.FindAll<game::SellStation>())
+    compare(station->Owner(), "sell station", station->IsPlayerInTrigger(),
+            PairedWithTagged(scene_, station->Owner(), {"Player"}));
+  // A machine may ignore someone who walked in while it was full, and forgets everyone at
+  // any tagged exit: only a flag standing for nobody is a disagreement.
+  for (const game::BurgerMaker* machine : scene_.FindAll<game::BurgerMaker>())
+    if (machine->IsPlayerOrWorkerInside() && !PairedWithTagged(scene_, machine->Owner(), {"Player", "Worker"})) {
+      const std::string what = fmt::format("machine '{}' believes someone is inside, its volume is paired with nobody",
+                                           machine->Owner().Path());
+      Seen(what, what);
+    }
+}
+
+void CheckMode::AfterFrame() {
+  const eng::Time& time = scene_.time;
+  if (stepsThisFrame_ > 0) {
+    if (stalled_) eng::Log::Warning("Check: fixed steps come again (game time {:.3f} s, frame {})", time.time, time.frameCount);
+    stalled_ = false;
+    sinceStep_ = 0.0;
+  } else {
+    sinceStep_ += time.deltaTime;
+  }
+  stepsThisFrame_ = 0;
+  // Left over between frames is less than one fixed step; more than two is a stall.
+  const double allowed = time.fixedDeltaTime > 0.0f ? 2.0 * time.fixedDeltaTime + 1e-6 : 0.0;
+  if (!stalled_ && sinceStep_ > allowed) {
+    stalled_ = true;
+    ++faults_;
+    const std::string line = fmt::format("Check: no fixed step for {:.3f} s of game time (game time {:.3f} s, frame {})",
+                                         sinceStep_, time.time, time.frameCount);
+    eng::Log::Error(line);
+    if (onFault_) onFault_(line);
+  }
+}
+
+}  // namespace app
