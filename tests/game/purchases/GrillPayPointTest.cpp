@@ -420,11 +420,12 @@ TEST(GrillPayPoint, AMissingReferenceIsToldOnceAndLosesNoMoney) {
     PurchaseScene s(20000);
     GrillPoint g = Build(s, c.kind, 1000);
     c.clear(*g.point);
+    const std::string name = g.object->Name();  // a point that completes removes itself
     eng::LogCapture log;
     s.Run(400, kFrame);
     EXPECT_EQ(Completed(g), c.pays);
     EXPECT_EQ(s.wallet->playerMoney, c.pays ? 19000 : 20000);
-    EXPECT_EQ(log.Count(eng::LogLevel::Error, type + " on '" + g.object->Name() + "' has no " + c.field), 1);
+    EXPECT_EQ(log.Count(eng::LogLevel::Error, type + " on '" + name + "' has no " + c.field), 1);
     EXPECT_EQ(log.CountLevel(eng::LogLevel::Error), 1);
   }
 }
