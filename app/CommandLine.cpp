@@ -146,6 +146,10 @@ bool CommandLine::Parse(const std::vector<std::string>& args, CommandLine& out, 
       if (!value(c.scene)) return false;
     } else if (flag == "--screenshot") {
       if (!value(c.screenshot)) return false;
+    } else if (flag == "--record") {
+      if (!value(c.record)) return false;
+    } else if (flag == "--replay") {
+      if (!value(c.replay)) return false;
     } else {
       error = fmt::format("unknown flag '{}' (--help lists the flags)", flag);
       return false;
@@ -175,12 +179,28 @@ bool CommandLine::Parse(const std::vector<std::string>& args, CommandLine& out, 
     error = "--speed 0 (as fast as the machine goes) goes with --headless";
     return false;
   }
-  if (!c.headless)
-    for (const char* flag : {"--seconds", "--summary-json"})
+  if (given.count("--replay")) {
+    // A replay plays what was recorded, from where the recording started (and checks when
+    // the recorded session did).
+    for (const char* flag :
+         {"--autoplay", "--seconds", "--seed", "--data-dir", "--fresh", "--record", "--screenshot", "--check"})
       if (given.count(flag)) {
-        error = fmt::format("{} goes with --headless", flag);
+        error = fmt::format("{} does not go with --replay: the recording holds the whole session", flag);
         return false;
       }
+    if (c.headless && !given.count("--speed")) c.speed = 0.0;
+  } else {
+    if (!c.headless && given.count("--summary-json")) {
+      error = "--summary-json goes with --headless";
+      return false;
+    }
+    if (given.count("--screenshot"))
+      for (const char* flag : {"--seconds", "--record"})
+        if (given.count(flag)) {
+          error = fmt::format("{} does not go with --screenshot", flag);
+          return false;
+        }
+  }
   out = c;
   return true;
 }
@@ -195,9 +215,14 @@ std::string CommandLine::Usage() {
          "  --data-dir DIR        where the save file and preferences live (default: the app's data folder)\n"
          "  --fresh               start a new game: the folder's save is replaced\n"
          "  --check               check physics pairs, volumes and stations every step; log each disagreement\n"
-         "  --summary-json FILE   headless: write the run's summary as JSON\n"
+         "                        (and save the recording so far to the data folder when one begins)\n"
+         "  --summary-json FILE   headless or replay: write the run's summary as JSON\n"
          "  --scene FILE          play another level file (default scenes/restaurant.json)\n"
          "  --screenshot FILE     window: render --frames N frames (default 60) and save a PNG\n"
+         "  --record FILE         write a recording of the whole session to FILE (window: F9 or the settings\n"
+         "                        panel's button saves the session so far to the data folder)\n"
+         "  --replay FILE         play a recording again, in the window at its pace times --speed, or with\n"
+         "                        --headless as fast as the machine goes; stops where it differs\n"
          "  --size WxH            window: its width and height in screen points (default 1280x720)\n"
          "  --portrait            window: a phone held upright, 720x1280\n"
          "  --help                this text\n";

@@ -1,7 +1,7 @@
 #pragma once
 // The restaurant's command line. Parse never exits or prints: Main decides what to do
-// with a request for help or a mistake (a clear message and exit code 2). The time limit
-// and the summary belong to headless runs.
+// with a request for help or a mistake (a clear message and exit code 2). The summary
+// belongs to headless runs and replays.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -22,6 +22,8 @@ struct CommandLine {
   std::string scene;              // empty: the built-in level
   std::string screenshot;         // window: render `frames` frames and save a PNG
   int frames = 60;
+  std::string record;             // write a recording of the whole session there
+  std::string replay;             // play this recording instead of a new session
   int width = 1280;               // window size in screen points (--size WxH, --portrait)
   int height = 720;
   bool help = false;

@@ -1,15 +1,23 @@
 #include "app/GameLoop.h"
 
+#include "app/SessionRecorder.h"
+
 #include "engine/ads/AdService.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
 #include "engine/input/Joystick.h"
 #include "engine/scene/Scene.h"
+#include "engine/ui/Button.h"
 
 #include <algorithm>
+#include <iostream>
 
 namespace app {
+
+namespace {
+constexpr const char* kSaveRecordingButton = "HUD/SettingsPanel/SaveRecording";
+}
 
 GameLoop::GameLoop(eng::Scene& scene, float speed, std::function<void()> beforeStep)
     : scene_(scene), speed_(std::max(0.0f, speed)), beforeStep_(std::move(beforeStep)) {}
@@ -35,23 +43,41 @@ AudioMixer& GameLoop::AttachMixer(int sampleRate) {
   return *mixer_;
 }
 
+void GameLoop::SetRecorder(SessionRecorder* recorder) {
+  recorder_ = recorder;
+  router_.RecordInto(recorder);
+  if (eng::GameObject* save = scene_.FindPath(kSaveRecordingButton))
+    if (auto* button = save->GetComponent<eng::Button>()) button->AddListener([this] { SaveRecording(); });
+}
+
+void GameLoop::SaveRecording() {
+  if (recorder_) recorder_->SaveNow(std::cout);
+}
+
 void GameLoop::SetActive(bool active) {
-  if (active == active_) return;
+  if (active == active_ || replay_) return;
   active_ = active;
   if (!active) CancelPointers();
   if (quit_ || (!started_ && !pausedScene_)) return;
   pausedScene_ = !active;
+  if (recorder_) recorder_->Paused(!active);
   scene_.Pause(!active);
 }
 
 void GameLoop::Quit() {
-  if (quit_) return;
+  if (quit_ || replay_) return;
   quit_ = true;
+  if (recorder_) recorder_->Close(started_);
   if (started_) scene_.Quit();
 }
 
 void GameLoop::Frame(float realSeconds, eng::Vec2 size, const SteeringKeys& keys) {
   if (!active_) return;
+  if (replay_) {
+    if (!replayOver_ && !replay_(realSeconds)) replayOver_ = true;
+    Draw(size);
+    return;
+  }
   scene_.GetInput().screenSize = size;
   if (eng::Joystick* stick = scene_.FindFirst<eng::Joystick>()) steering_.Apply(*stick, keys);
   Step(std::clamp(realSeconds, 0.0f, kLongestFrame) * speed_);
@@ -60,8 +86,7 @@ void GameLoop::Frame(float realSeconds, eng::Vec2 size, const SteeringKeys& keys
 
 void GameLoop::Step(float dt) {
   if (beforeStep_) beforeStep_();
-  if (scene_.Ads()) scene_.Ads()->Update(dt);
-  scene_.Step(dt);
+  SessionRecorder::Step(scene_, dt, recorder_);
   started_ = true;
 }
 

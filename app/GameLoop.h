@@ -28,6 +28,8 @@ class Scene;
 
 namespace app {
 
+class SessionRecorder;
+
 class GameLoop {
 public:
   // The time step of a frame when time does not come from a clock (screenshots, tests).
@@ -49,17 +51,33 @@ public:
   AudioMixer& AttachMixer(int sampleRate);
   AudioMixer* Mixer() { return mixer_.get(); }
 
+  // Records the session: taps, pauses, every step and quitting. The settings panel's
+  // "SaveRecording" button, and SaveRecording(), save the recording so far to the data folder.
+  void SetRecorder(SessionRecorder* recorder);
+  void SaveRecording();
+  // A replay: `play` steps the scene instead of the person, whose pointer and pauses no
+  // longer reach it. It gets the frame's real seconds and returns false when it is over.
+  void SetReplay(std::function<bool(float realSeconds)> play) { replay_ = std::move(play); }
+  bool ReplayOver() const { return replayOver_; }
+
   // Pointer events, in picture pixels with the origin at the top left.
-  void Down(int id, eng::Vec2 point, eng::Vec2 size) { router_.Down(scene_, id, point, size); }
-  void Move(int id, eng::Vec2 point, eng::Vec2 size) { router_.Move(scene_, id, point, size); }
-  void Up(int id, eng::Vec2 point, eng::Vec2 size) { router_.Up(scene_, id, point, size); }
+  void Down(int id, eng::Vec2 point, eng::Vec2 size) {
+    if (!replay_) router_.Down(scene_, id, point, size);
+  }
+  void Move(int id, eng::Vec2 point, eng::Vec2 size) {
+    if (!replay_) router_.Move(scene_, id, point, size);
+  }
+  void Up(int id, eng::Vec2 point, eng::Vec2 size) {
+    if (!replay_) router_.Up(scene_, id, point, size);
+  }
   bool IsHeld(int id) const { return router_.IsHeld(id); }
   // Lets every pointer go without clicking anything.
   void CancelPointers() { router_.Cancel(scene_); }
 
   void SetActive(bool active);
   bool IsActive() const { return active_; }
-  // The window is closing: the scene's quit hooks run (they save), once.
+  // The window is closing: the recording ends and the scene's quit hooks run (they save),
+  // once (a replay ends as its recording does).
   void Quit();
 
   // One frame of `realSeconds` wall time at a picture of `size` pixels: steer, step, draw
@@ -81,6 +99,9 @@ private:
   KeySteering steering_;
   std::shared_ptr<AudioMixer> mixer_;
   bool active_ = true;
+  SessionRecorder* recorder_ = nullptr;
+  std::function<bool(float)> replay_;
+  bool replayOver_ = false;
   bool started_ = false;       // a frame has stepped
   bool pausedScene_ = false;  // the scene was told it is paused
   bool quit_ = false;

@@ -1,8 +1,10 @@
 #include "app/GameSession.h"
 
 #include "app/AllComponents.h"
+#include "app/Recording.h"
 #include "engine/core/Random.h"
 #include "engine/scenefile/SceneLoader.h"
+#include "engine/storage/AtomicFile.h"
 #include "game/GameComponents.h"
 #include "game/ads/SettingsManager.h"
 #include "game/persistence/SaveManager.h"
@@ -42,6 +44,7 @@ bool GameSession::Open(const SessionOptions& options, std::string& error) {
     error = data_->Error();
     return false;
   }
+  startingPreferences_ = eng::AtomicFile::Read(data_->File(eng::Preferences::kFileName));
   preferences_ = std::make_shared<eng::Preferences>(*data_);
 
   eng::TestAdSettings adSettings;
@@ -52,6 +55,8 @@ bool GameSession::Open(const SessionOptions& options, std::string& error) {
   // Before the load: the level's creation hooks start the advertising service.
   scene_->SetAdService(ads_);
   scenePath_ = options.scene.empty() ? DefaultScenePath() : options.scene;
+  if (const std::optional<std::string> level = eng::AtomicFile::Read(scenePath_))
+    levelHash_ = Recording::LevelHash(*level);
   if (!eng::SceneLoader::LoadFile(*scene_, scenePath_, error)) return false;
 
   // The save manager loads at its first frame, so it learns its folder now.
@@ -67,6 +72,8 @@ bool GameSession::Open(const SessionOptions& options, std::string& error) {
       }
     }
   }
+  if (const auto saves = AllComponents<game::SaveManager>(*scene_); !saves.empty())
+    startingSave_ = eng::AtomicFile::Read(saves.front()->GetSavePath());
   for (game::SettingsManager* settings : AllComponents<game::SettingsManager>(*scene_))
     settings->SetPreferences(preferences_);
   return true;

@@ -46,6 +46,13 @@ public:
   uint64_t Seed() const { return seed_; }
   const std::filesystem::path& ScenePath() const { return scenePath_; }
 
+  // What the session started from, taken as it opened (a recording keeps it): the hash
+  // of the level file's bytes, and the save file and the preferences file as they were
+  // before the first frame (none: not there).
+  uint64_t LevelHash() const { return levelHash_; }
+  const std::optional<std::string>& StartingSave() const { return startingSave_; }
+  const std::optional<std::string>& StartingPreferences() const { return startingPreferences_; }
+
   // The built-in level: scenes/restaurant.json of the source tree.
   static std::filesystem::path DefaultScenePath();
 
@@ -56,6 +63,8 @@ private:
   std::unique_ptr<eng::Scene> scene_;
   std::filesystem::path scenePath_;
   uint64_t seed_ = 0;
+  uint64_t levelHash_ = 0;
+  std::optional<std::string> startingSave_, startingPreferences_;
 };
 
 }  // namespace app

@@ -1,6 +1,8 @@
 #include "app/HeadlessRunner.h"
 
 #include "app/AutoplayBot.h"
+#include "app/SessionRecorder.h"
+#include "app/SessionReplayer.h"
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
@@ -12,6 +14,25 @@
 
 namespace app {
 
+namespace {
+
+// Keeps a headless run to `speed` times real time (0: no waiting).
+class Pace {
+public:
+  explicit Pace(double speed) : speed_(speed), start_(std::chrono::steady_clock::now()) {}
+  void WaitFor(double gameSeconds) const {
+    if (speed_ <= 0.0) return;
+    std::this_thread::sleep_until(start_ + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                               std::chrono::duration<double>(gameSeconds / speed_)));
+  }
+
+private:
+  double speed_;
+  std::chrono::steady_clock::time_point start_;
+};
+
+}  // namespace
+
 RunSummary HeadlessRunner::Run(GameSession& session, const HeadlessOptions& options) {
   eng::Scene& scene = session.Scene();
   GameTally tally(scene);
@@ -20,27 +41,45 @@ RunSummary HeadlessRunner::Run(GameSession& session, const HeadlessOptions& opti
 
   const uint64_t frames = options.seconds ? static_cast<uint64_t>(std::llround(*options.seconds * 60.0))
                                           : std::numeric_limits<uint64_t>::max();
-  const auto wallStart = std::chrono::steady_clock::now();
+  const Pace pace(options.speed);
   uint64_t played = 0;
   for (uint64_t frame = 1; frame <= frames; ++frame) {
     if (options.stop && options.stop->load()) break;
     played = frame;
     if (bot) bot->Update();
-    session.Ads().Update(kFrameSeconds);
-    scene.Step(kFrameSeconds);
+    SessionRecorder::Step(scene, kFrameSeconds, options.recorder);
     tally.Observe();
     if (options.afterFrame) options.afterFrame(frame);
     if (options.progress && frame % kProgressFrames == 0)
       *options.progress << ProgressLine(static_cast<double>(frame) / 60.0, tally.Summary()) << std::endl;
-    if (options.speed > 0.0) {
-      const auto due = wallStart + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                                       std::chrono::duration<double>(frame * double{kFrameSeconds} / options.speed));
-      std::this_thread::sleep_until(due);
-    }
+    pace.WaitFor(frame * double{kFrameSeconds});
   }
   // The save file is loaded in the first frame: before it, quitting would save the level's
   // starting values over the stored game.
+  if (options.recorder) options.recorder->Close(played > 0);
   if (played > 0) scene.Quit();
+  return tally.Summary();
+}
+
+RunSummary HeadlessRunner::Replay(SessionReplayer& replayer, const HeadlessOptions& options) {
+  eng::Scene& scene = replayer.Session().Scene();
+  GameTally tally(scene);
+  const Pace pace(options.speed);
+  double recorded = 0.0;     // game seconds the recording has played so far
+  double nextProgress = 30.0;
+  while (!(options.stop && options.stop->load())) {
+    recorded += replayer.NextDt();
+    const uint64_t before = scene.time.frameCount;
+    if (!replayer.Next()) break;
+    if (scene.time.frameCount == before) continue;  // the closing record steps nothing
+    tally.Observe();
+    if (options.afterFrame) options.afterFrame(replayer.FramesPlayed());
+    if (options.progress && scene.time.time >= nextProgress) {
+      *options.progress << ProgressLine(scene.time.time, tally.Summary()) << std::endl;
+      nextProgress += 30.0;
+    }
+    pace.WaitFor(recorded);
+  }
   return tally.Summary();
 }
 

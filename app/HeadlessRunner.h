@@ -15,6 +15,9 @@
 
 namespace app {
 
+class SessionRecorder;
+class SessionReplayer;
+
 struct HeadlessOptions {
   std::optional<double> seconds;  // unset: until `stop` is set
   double speed = 0.0;
@@ -23,6 +26,8 @@ struct HeadlessOptions {
   const std::atomic<bool>* stop = nullptr;
   // Called after every frame with the number of frames played so far (for measurements).
   std::function<void(uint64_t frame)> afterFrame;
+  // Records the run (closed when it ends).
+  SessionRecorder* recorder = nullptr;
 };
 
 class HeadlessRunner {
@@ -31,6 +36,10 @@ public:
   static constexpr uint64_t kProgressFrames = 30 * 60;
 
   static RunSummary Run(GameSession& session, const HeadlessOptions& options);
+  // Plays a recording to its end, to its first difference or until `stop`; paced by the
+  // recorded time steps and `speed` (0: as fast as the machine goes). `seconds`,
+  // `autoplay` and `recorder` do not apply.
+  static RunSummary Replay(SessionReplayer& replayer, const HeadlessOptions& options);
 
   // {"seconds", "frames", "wallet", "earned", "served", "items": {"Burger", "Soda",
   // "French Fries"}, "purchases": [{"name", "at"}]}

@@ -24,7 +24,10 @@ namespace {
 class WindowSession {
 public:
   WindowSession(eng::Scene& scene, const WindowOptions& options)
-      : options_(options), loop_(scene, options.speed, options.beforeStep) {}
+      : options_(options), loop_(scene, options.speed, options.beforeStep) {
+    if (options.recorder) loop_.SetRecorder(options.recorder);
+    if (options.play) loop_.SetReplay(options.play);
+  }
 
   bool Open(std::string& error);
   int RunScreenshot();
@@ -146,6 +149,7 @@ bool WindowSession::Handle(const SDL_Event& e) {
       return false;
     case SDL_KEYDOWN:
       if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) return false;
+      if (e.key.keysym.sym == SDLK_F9 && !e.key.repeat) loop_.SaveRecording();
       break;
     case SDL_APP_WILLENTERBACKGROUND:
       background_ = true;
@@ -218,6 +222,11 @@ bool WindowSession::Frame() {
   loop_.Frame(real, window_.DrawableSize(), Keys());
   if (output_) output_->Pump(*loop_.Mixer());
   window_.Swap();
+  if (loop_.ReplayOver()) return false;
+  if (options_.seconds && loop_.Scene().time.time >= *options_.seconds) {
+    loop_.Quit();
+    return false;
+  }
   return true;
 }
 

@@ -11,6 +11,7 @@
 // The ad service installed on the scene gets its Update once per frame before the step;
 // a TestAdService (made with endsByItself = false) is drawn and clicked here.
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace eng {
@@ -18,6 +19,8 @@ class Scene;
 }
 
 namespace app {
+
+class SessionRecorder;
 
 struct WindowOptions {
   std::string title = "Restaurant";
@@ -33,6 +36,15 @@ struct WindowOptions {
   // Called once a frame just before the scene steps, after the keys have steered (the bot
   // plays through it).
   std::function<void()> beforeStep;
+  // Stop (quitting the scene) once this much game time has passed; unset: until closed.
+  std::optional<double> seconds;
+  // Records the session: the window tells it of taps, pauses and quitting. F9 and the
+  // settings panel's "SaveRecording" button save the recording so far to the data folder.
+  SessionRecorder* recorder = nullptr;
+  // A replay: plays the scene instead of the person, whose input then does not reach it.
+  // Called once a frame with the real seconds since the last frame, it steps the scene as
+  // far as is due and returns false when the replay is over.
+  std::function<bool(float realSeconds)> play;
 };
 
 // 0 when the window ran (or the screenshot was written), 1 after a failure, which is logged.

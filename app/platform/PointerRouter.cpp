@@ -1,5 +1,7 @@
 #include "app/platform/PointerRouter.h"
 
+#include "app/SessionRecorder.h"
+
 #include "render/AdOverlay.h"
 #include "render/UiLayout.h"
 
@@ -100,17 +102,25 @@ void PointerRouter::Up(eng::Scene& scene, int id, eng::Vec2 point, eng::Vec2 scr
       if (eng::Joystick* stick = scene.FindFirst<eng::Joystick>()) stick->PointerUp();
       break;
     case Target::Button:
-      if (p.button && render::ButtonAt(scene, screenSize, point) == p.button.Get()) p.button->Click();
+      if (p.button && render::ButtonAt(scene, screenSize, point) == p.button.Get()) {
+        if (recorder_) recorder_->ButtonClicked(*p.button);
+        p.button->Click();
+      }
       break;
     case Target::AdSkip:
     case Target::AdClose:
     case Target::AdClick:
     case Target::Banner:
       if (ads && AdTarget(scene, point, screenSize) == p.target) {
-        if (p.target == Target::AdSkip) ads->Skip();
-        if (p.target == Target::AdClose) ads->Close();
-        if (p.target == Target::AdClick) ads->ClickAd();
-        if (p.target == Target::Banner) ads->ClickBanner();
+        const RecordedEvent::Kind action = p.target == Target::AdSkip    ? RecordedEvent::Kind::AdSkip
+                                           : p.target == Target::AdClose ? RecordedEvent::Kind::AdClose
+                                           : p.target == Target::AdClick ? RecordedEvent::Kind::AdClick
+                                                                         : RecordedEvent::Kind::BannerClick;
+        if (recorder_) recorder_->AdViewer(action);
+        if (action == RecordedEvent::Kind::AdSkip) ads->Skip();
+        if (action == RecordedEvent::Kind::AdClose) ads->Close();
+        if (action == RecordedEvent::Kind::AdClick) ads->ClickAd();
+        if (action == RecordedEvent::Kind::BannerClick) ads->ClickBanner();
       }
       break;
     case Target::None:

@@ -20,6 +20,8 @@ class Scene;
 
 namespace app {
 
+class SessionRecorder;
+
 class PointerRouter {
 public:
   void Down(eng::Scene& scene, int id, eng::Vec2 point, eng::Vec2 screenSize);
@@ -31,6 +33,9 @@ public:
   // The button under a held finger, for drawing it pressed; null if none.
   const eng::Button* Pressed() const;
   bool IsHeld(int id) const;
+
+  // Tells `recorder` of every button tap and ad viewer button before the scene gets it.
+  void RecordInto(SessionRecorder* recorder) { recorder_ = recorder; }
 
 private:
   enum class Target { None, Joystick, Button, AdSkip, AdClose, AdClick, Banner };
@@ -46,6 +51,7 @@ private:
   static bool OnTapFigure(eng::Scene& scene, eng::Vec2 point, eng::Vec2 screenSize);
 
   std::vector<Pointer> pointers_;
+  SessionRecorder* recorder_ = nullptr;
 };
 
 }  // namespace app

@@ -101,6 +101,18 @@ public:
   // Advances the service by `dt` seconds and delivers the callbacks that are due. The app
   // calls it once per frame, before Scene::Step.
   virtual void Update(float dt) = 0;
+
+  // Told of every callback the service makes, just before it is made, as one line naming
+  // it and its arguments ("OnAdShowComplete Rewarded Completed"). Recordings keep them.
+  void SetDeliveryObserver(std::function<void(const std::string&)> observer) { observer_ = std::move(observer); }
+
+protected:
+  void Delivered(const std::string& what) const {
+    if (observer_) observer_(what);
+  }
+
+private:
+  std::function<void(const std::string&)> observer_;
 };
 
 // Scene files name banner positions by their enumerator: "BottomCenter".

@@ -33,9 +33,10 @@ bool TestAdService::Guard::Alive() const {
 
 TestAdService::TestAdService(TestAdSettings settings) : settings_(settings) {}
 
-void TestAdService::Queue(float delay, std::function<void()> effect, std::function<void()> callback, Guard guard) {
+void TestAdService::Queue(float delay, std::function<void()> effect, std::function<void()> callback, Guard guard,
+                          std::string what) {
   pending_.push_back(Pending{clock_ + std::max(0.0f, delay), nextSequence_++, std::move(effect), std::move(callback),
-                             std::move(guard)});
+                             std::move(guard), std::move(what)});
 }
 
 TestAdService::Failure TestAdService::Refusal(const std::string& adUnit) const {
@@ -59,7 +60,7 @@ void TestAdService::Initialize(const std::string& gameId, bool testMode, AdInitL
     Queue(settings_.initSeconds, {},
           listener ? std::function<void()>([listener, f = *failure] { listener->OnInitializationFailed(f.first, f.second); })
                    : std::function<void()>(),
-          guard);
+          guard, std::string("OnInitializationFailed ") + AdErrorName(failure->first) + " " + failure->second);
     return;
   }
   Queue(
@@ -70,7 +71,7 @@ void TestAdService::Initialize(const std::string& gameId, bool testMode, AdInitL
         testMode_ = testMode;
       },
       listener ? std::function<void()>([listener] { listener->OnInitializationComplete(); }) : std::function<void()>(),
-      guard);
+      guard, "OnInitializationComplete");
 }
 
 void TestAdService::Load(const std::string& adUnit, AdLoadListener* listener) {
@@ -80,7 +81,7 @@ void TestAdService::Load(const std::string& adUnit, AdLoadListener* listener) {
     Queue(delay, {},
           listener ? std::function<void()>([listener, adUnit, f] { listener->OnAdLoadFailed(adUnit, f.first, f.second); })
                    : std::function<void()>(),
-          guard);
+          guard, "OnAdLoadFailed " + adUnit + " " + AdErrorName(f.first) + " " + f.second);
   };
   if (const Failure refused = Refusal(adUnit)) return failed(0.0f, *refused);
   if (failLoad_) {
@@ -91,7 +92,7 @@ void TestAdService::Load(const std::string& adUnit, AdLoadListener* listener) {
   Queue(
       settings_.loadSeconds, [this, adUnit] { loaded_.insert(adUnit); },
       listener ? std::function<void()>([listener, adUnit] { listener->OnAdLoaded(adUnit); }) : std::function<void()>(),
-      guard);
+      guard, "OnAdLoaded " + adUnit);
 }
 
 void TestAdService::Show(const std::string& adUnit, AdShowListener* listener) {
@@ -111,14 +112,14 @@ void TestAdService::Show(const std::string& adUnit, AdShowListener* listener) {
     Queue(0.0f, {},
           listener ? std::function<void()>([listener, adUnit, f = *failure] { listener->OnAdShowFailed(adUnit, f.first, f.second); })
                    : std::function<void()>(),
-          guard);
+          guard, "OnAdShowFailed " + adUnit + " " + AdErrorName(failure->first) + " " + failure->second);
     return;
   }
   loaded_.erase(adUnit);  // a loaded ad is shown once
   showing_ = Showing{adUnit, clock_, listener, guard};
   Queue(0.0f, {},
         listener ? std::function<void()>([listener, adUnit] { listener->OnAdShowStarted(adUnit); }) : std::function<void()>(),
-        guard);
+        guard, "OnAdShowStarted " + adUnit);
 }
 
 void TestAdService::Finish(AdCompletion state) {
@@ -128,7 +129,7 @@ void TestAdService::Finish(AdCompletion state) {
   Queue(0.0f, {},
         s.listener ? std::function<void()>([s, state] { s.listener->OnAdShowComplete(s.adUnit, state); })
                    : std::function<void()>(),
-        s.guard);
+        s.guard, "OnAdShowComplete " + s.adUnit + " " + AdCompletionName(state));
 }
 
 void TestAdService::Close() { Finish(AdCompletion::Completed); }
@@ -138,7 +139,7 @@ void TestAdService::Skip() { Finish(AdCompletion::Skipped); }
 void TestAdService::ClickAd() {
   if (!showing_ || !showing_->listener) return;
   Queue(0.0f, {}, [listener = showing_->listener, adUnit = showing_->adUnit] { listener->OnAdClicked(adUnit); },
-        showing_->guard);
+        showing_->guard, "OnAdClicked " + showing_->adUnit);
 }
 
 float TestAdService::ShowingSeconds() const {
@@ -157,7 +158,7 @@ void TestAdService::LoadBanner(const std::string& adUnit, BannerLoadCallbacks ca
     Queue(delay, {},
           callbacks.error ? std::function<void()>([error = callbacks.error, message] { error(message); })
                           : std::function<void()>(),
-          guard);
+          guard, "BannerLoadError " + message);
   };
   if (const Failure refused = Refusal(adUnit)) return failed(0.0f, refused->second);
   if (failBannerLoad_) {
@@ -165,7 +166,7 @@ void TestAdService::LoadBanner(const std::string& adUnit, BannerLoadCallbacks ca
     failBannerLoad_.reset();
     return failed(settings_.loadSeconds, std::move(message));
   }
-  Queue(settings_.loadSeconds, [this] { bannerLoaded_ = true; }, callbacks.loaded, guard);
+  Queue(settings_.loadSeconds, [this] { bannerLoaded_ = true; }, callbacks.loaded, guard, "BannerLoaded");
 }
 
 void TestAdService::ShowBanner(const std::string& adUnit, BannerShowCallbacks callbacks) {
@@ -174,19 +175,19 @@ void TestAdService::ShowBanner(const std::string& adUnit, BannerShowCallbacks ca
   bannerVisible_ = true;
   bannerShow_ = std::move(callbacks);
   bannerGuard_ = Guard::Of(bannerShow_.owner);
-  Queue(0.0f, {}, bannerShow_.shown, bannerGuard_);
+  Queue(0.0f, {}, bannerShow_.shown, bannerGuard_, "BannerShown");
 }
 
 void TestAdService::HideBanner() {
   calls_.push_back("HideBanner");
   if (!bannerVisible_) return;
   bannerVisible_ = false;
-  Queue(0.0f, {}, bannerShow_.hidden, bannerGuard_);
+  Queue(0.0f, {}, bannerShow_.hidden, bannerGuard_, "BannerHidden");
 }
 
 void TestAdService::ClickBanner() {
   if (!bannerVisible_) return;
-  Queue(0.0f, {}, bannerShow_.clicked, bannerGuard_);
+  Queue(0.0f, {}, bannerShow_.clicked, bannerGuard_, "BannerClicked");
 }
 
 void TestAdService::FailNextInitialization(AdError error, std::string message) {
@@ -219,7 +220,10 @@ void TestAdService::Update(float dt) {
   for (auto& p : due) {
     if (p.effect) p.effect();
     // Checked at the moment of delivery: an earlier callback may have destroyed this receiver.
-    if (p.callback && p.guard.Alive()) p.callback();
+    if (p.callback && p.guard.Alive()) {
+      Delivered(p.what);
+      p.callback();
+    }
   }
 }
 

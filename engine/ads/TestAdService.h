@@ -90,6 +90,7 @@ private:
     std::function<void()> effect;    // the service's own state change, always made
     std::function<void()> callback;  // made while the guard's receiver exists
     Guard guard;
+    std::string what;  // the callback as the delivery observer is told of it
   };
   struct Showing {
     std::string adUnit;
@@ -99,7 +100,7 @@ private:
   };
   using Failure = std::optional<std::pair<AdError, std::string>>;
 
-  void Queue(float delay, std::function<void()> effect, std::function<void()> callback, Guard guard);
+  void Queue(float delay, std::function<void()> effect, std::function<void()> callback, Guard guard, std::string what);
   void Finish(AdCompletion state);
   // The error a full-screen call meets before anything else, if any.
   Failure Refusal(const std::string& adUnit) const;

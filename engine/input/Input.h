@@ -3,6 +3,7 @@
 // Positions are screen pixels, origin at the top left.
 #include "engine/core/MathUtil.h"
 
+#include <utility>
 #include <vector>
 
 namespace eng {
@@ -24,6 +25,8 @@ public:
   void AfterFrame();
 
   const std::vector<Touch>& Touches() const { return touches_; }
+  // Puts back a touch list taken with Touches() (a replay).
+  void SetTouches(std::vector<Touch> touches) { touches_ = std::move(touches); }
   int TouchCount() const { return static_cast<int>(touches_.size()); }
   const Touch& GetTouch(int i) const { return touches_[static_cast<size_t>(i)]; }
 

@@ -30,16 +30,19 @@ public:
   Vec2 BasePosition() const { return touch_.base; }
   Vec2 KnobPosition() const { return touch_.knob; }
 
+  // Everything the stick holds, to take and to put back exactly (recordings, replays).
+  struct State {
+    Vec2 value{0.0f}, base{0.0f}, knob{0.0f};
+    bool held = false;
+  };
+  State GetState() const { return touch_; }
+  void SetState(const State& s) { static_cast<State&>(touch_) = s; }
+
 private:
   void Apply(Vec2 raw);
 
   // The finger on it now; a copy is not held.
-  struct Touch {
-    Vec2 value{0.0f};
-    Vec2 base{0.0f}, knob{0.0f};
-    bool held = false;
-  };
-  InstanceState<Touch> touch_;
+  InstanceState<State> touch_;
 };
 
 }  // namespace eng

@@ -29,7 +29,7 @@ void GrillPayPoint::RestoreAmountToDeduct(int remaining) {
 
 void GrillPayPoint::OnStayInVolume(eng::Collider& other) {
   if (!other.Owner().CompareTag("Player") || !HasRequiredFields()) return;
-  if (isPaying) return;  // a running payment ignores how the player moves inside
+  if (IsPaying()) return;  // a running payment ignores how the player moves inside
   auto* body = other.Owner().GetComponent<eng::Rigidbody>();
   if (!body || eng::Length(body->Velocity()) >= playerSpeedThreshold) {
     stationaryTimer = 0.0f;

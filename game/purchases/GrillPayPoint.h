@@ -37,7 +37,8 @@ public:
 
   // The price still to pay; before the point's first frame, what it will ask then.
   int AmountToDeduct() const { return priced_ ? amountToDeduct : Price(); }
-  bool IsPaying() const { return isPaying; }
+  // A run that ended with the point's object (switched off) no longer pays.
+  bool IsPaying() const { return isPaying && run_; }
   // Takes up a payment begun before the game was closed: the point asks only `remaining`
   // (never more than its price), and its fill bar shows what was paid. A point whose price
   // is 0 or less keeps asking its price.

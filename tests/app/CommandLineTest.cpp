@@ -77,6 +77,19 @@ TEST(CommandLine, ReadsTheWindowsScreenshotAndValuesAfterAnEqualsSign) {
   EXPECT_TRUE(Parsed({"--headless", "--check"}).check);
 }
 
+TEST(CommandLine, RecordsAndReplays) {
+  const app::CommandLine window = Parsed({"--autoplay", "--seconds", "5", "--record", "w.replay"});
+  EXPECT_EQ(window.record, "w.replay");
+  EXPECT_EQ(window.seconds, 5.0) << "a window session can end by itself";
+  const app::CommandLine headless = Parsed({"--replay", "w.replay", "--headless", "--summary-json", "s.json"});
+  EXPECT_EQ(headless.replay, "w.replay");
+  EXPECT_EQ(headless.speed, 0.0) << "a headless replay goes as fast as it can";
+  EXPECT_EQ(Parsed({"--replay", "w.replay", "--headless", "--speed", "2"}).speed, 2.0);
+  const app::CommandLine paced = Parsed({"--replay", "w.replay", "--speed", "0.5", "--scene", "level.json"});
+  EXPECT_EQ(paced.speed, 0.5) << "the window replays at the recorded pace times --speed";
+  EXPECT_EQ(paced.scene, "level.json");
+}
+
 TEST(CommandLine, MistakesAreNamedClearly) {
   const struct {
     Args args;
@@ -99,8 +112,18 @@ TEST(CommandLine, MistakesAreNamedClearly) {
       {{"--screenshot", "a.png", "--frames", "0"}, "--frames wants a whole number from 1 to 1000000, not '0'"},
       {{"--frames", "10"}, "--frames goes with --screenshot"},
       {{"--headless", "--screenshot", "a.png"}, "--screenshot needs the window: leave out --headless"},
-      {{"--seconds", "5"}, "--seconds goes with --headless"},
+      {{"--screenshot", "a.png", "--seconds", "5"}, "--seconds does not go with --screenshot"},
+      {{"--screenshot", "a.png", "--record", "r.replay"}, "--record does not go with --screenshot"},
+      {{"--replay"}, "--replay needs a value"},
+      {{"--replay", "r.replay", "--autoplay"}, "--autoplay does not go with --replay: the recording holds the whole session"},
+      {{"--replay", "r.replay", "--seed", "3"}, "--seed does not go with --replay: the recording holds the whole session"},
+      {{"--replay", "r.replay", "--data-dir", "d"},
+       "--data-dir does not go with --replay: the recording holds the whole session"},
+      {{"--replay", "r.replay", "--record", "s.replay"},
+       "--record does not go with --replay: the recording holds the whole session"},
+      {{"--replay", "r.replay", "--check"}, "--check does not go with --replay: the recording holds the whole session"},
       {{"--speed", "0"}, "--speed 0 (as fast as the machine goes) goes with --headless"},
+      {{"--replay", "r.replay", "--speed", "0"}, "--speed 0 (as fast as the machine goes) goes with --headless"},
       {{"--summary-json", "s.json"}, "--summary-json goes with --headless"},
       {{"--headless=yes"}, "--headless takes no value"},
       {{"--data-dir"}, "--data-dir needs a value"},
@@ -123,7 +146,8 @@ TEST(CommandLine, MistakesAreNamedClearly) {
 TEST(CommandLine, UsageNamesEveryFlag) {
   const std::string usage = app::CommandLine::Usage();
   for (const char* flag : {"--headless", "--autoplay", "--seconds", "--speed", "--seed", "--data-dir", "--fresh",
-                           "--summary-json", "--scene", "--screenshot", "--frames", "--size", "--portrait", "--help"})
+                           "--summary-json", "--scene", "--screenshot", "--frames", "--size", "--portrait", "--record",
+                           "--replay", "--help"})
     EXPECT_NE(usage.find(flag), std::string::npos) << flag;
 }
 

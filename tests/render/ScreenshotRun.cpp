@@ -48,12 +48,18 @@ ShotResult Shoot(const std::string& scene, const std::string& png, int width, in
   const std::string command =
       fmt::format("{} -a -s '-screen 0 1280x720x24' {} {} {} {} {} {} {} {} 2>&1", FindXvfbRun(), Quote(SelfPath()), kShotFlag,
                   Quote(scene), Quote(png), width, height, frames, extra.empty() ? std::string() : Quote(extra));
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return result;
-  char buffer[512];
-  while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) result.output.append(buffer, n);
-  const int status = pclose(pipe);
-  result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  // xvfb-run's own troubles (a display that would not start, a temporary folder it could not
+  // clean up while many runs start at once) are not the game's: such a run is tried again.
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return result;
+    result.output.clear();
+    char buffer[512];
+    while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) result.output.append(buffer, n);
+    const int status = pclose(pipe);
+    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    if (result.output.find("xvfb-run: error") == std::string::npos) break;
+  }
   int w = 0, h = 0, channels = 0;
   if (unsigned char* pixels = stbi_load(png.c_str(), &w, &h, &channels, 3)) {
     result.picture.width = w;

@@ -419,13 +419,13 @@ TEST(GrillPayPoint, AMissingReferenceIsToldOnceAndLosesNoMoney) {
     SCOPED_TRACE(type + " without " + c.field);
     PurchaseScene s(20000);
     GrillPoint g = Build(s, c.kind, 1000);
+    const std::string object = g.object->Name();  // the purchase point removes itself
     c.clear(*g.point);
-    const std::string name = g.object->Name();  // a point that completes removes itself
     eng::LogCapture log;
     s.Run(400, kFrame);
     EXPECT_EQ(Completed(g), c.pays);
     EXPECT_EQ(s.wallet->playerMoney, c.pays ? 19000 : 20000);
-    EXPECT_EQ(log.Count(eng::LogLevel::Error, type + " on '" + name + "' has no " + c.field), 1);
+    EXPECT_EQ(log.Count(eng::LogLevel::Error, type + " on '" + object + "' has no " + c.field), 1);
     EXPECT_EQ(log.CountLevel(eng::LogLevel::Error), 1);
   }
 }
@@ -444,8 +444,11 @@ TEST(BurgerGrillPurchase, CoinsStillOutGoBackToThePoolWhenThePointGoes) {
   s.Run(1, kFrame);
   ASSERT_TRUE(Completed(g));
   EXPECT_EQ(g.pool->IdleCount(), static_cast<size_t>(kCoinPool));
-  for (const eng::GameObject* o : s.scene.Roots())
-    if (o->Name() == "GrillCoin") EXPECT_FALSE(o->IsActive());
+  for (const eng::GameObject* o : s.scene.Roots()) {
+    if (o->Name() == "GrillCoin") {
+      EXPECT_FALSE(o->IsActive());
+    }
+  }
   s.Run(100, kFrame);
   EXPECT_EQ(g.pool->IdleCount(), static_cast<size_t>(kCoinPool)) << "and none is handed back twice";
 }
@@ -515,6 +518,20 @@ TEST(GrillPayPoint, APaymentGoesOnAfterARestart) {
     EXPECT_TRUE(Completed(g));
     EXPECT_EQ(s.wallet->playerMoney, 90000);
   }
+}
+
+TEST(GrillPayPoint, SwitchedOffDuringARunItPaysAgainOnceThePlayerKeepsStill) {
+  PurchaseScene s(60000);
+  GrillPoint g = Build(s, Kind::Upgrade, 10000);
+  FramesUntilPaying(s, g, 60);
+  s.Run(10, kFrame);
+  g.object->SetActive(false);  // ends the run; nobody gets a leave call
+  s.Run(5, kFrame);
+  const int wallet = s.wallet->playerMoney;
+  g.object->SetActive(true);
+  s.Run(60, kFrame);
+  EXPECT_TRUE(g.point->IsPaying());
+  EXPECT_LT(s.wallet->playerMoney, wallet);
 }
 
 }  // namespace
