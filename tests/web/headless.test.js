@@ -1,5 +1,7 @@
 // The headless game built for node plays as the desktop build does: the same seed and the
-// same game time give the same summary, to the last digit.
+// same game time give the same summary, to the last digit, and a game hour recorded by the
+// desktop build replays under node with every state hash (each object's transform, to the
+// bit) equal.
 'use strict';
 const assert = require('node:assert/strict');
 const { execFileSync } = require('node:child_process');
@@ -35,3 +37,18 @@ for (const seed of [1, 7, 42]) {
     }
   });
 }
+
+test('a game hour recorded by the desktop build replays under node to the bit', () => {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'restaurant-node-'));
+  try {
+    const recording = path.join(dir, 'hour.replay');
+    execFileSync(native, ['--headless', '--autoplay', '--seconds', '3600', '--speed', '0', '--seed', '7',
+                          '--data-dir', path.join(dir, 'data'), '--fresh', '--record', recording],
+                 { stdio: ['ignore', 'ignore', 'inherit'] });
+    const out = execFileSync(process.execPath, ['--no-experimental-fetch', nodeBuild, '--replay', recording, '--headless'],
+                             { encoding: 'utf8' });
+    assert.match(out, /The replay matches the recording: 216000 frames played, 1801 state hashes compared\./);
+  } finally {
+    fs.rmSync(dir, { recursive: true, force: true });
+  }
+});
