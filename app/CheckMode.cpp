@@ -11,6 +11,7 @@
 
 #include <fmt/format.h>
 
+#include <cmath>
 #include <initializer_list>
 #include <limits>
 #include <string_view>
@@ -71,19 +72,15 @@ CheckMode::~CheckMode() {
 }
 
 std::string CheckMode::Summary() const {
-  return fmt::format("Check: {} disagreement{} in {} fixed steps ({} frames, {:.1f} s of game time).", faults_,
-                     faults_ == 1 ? "" : "s", steps_, scene_.time.frameCount, scene_.time.time);
+  return fmt::format("Check: {} disagreement{} in {} fixed steps ({} frames, {:.1f} s of game time, {:.1f} s of it "
+                     "without physics).",
+                     faults_, faults_ == 1 ? "" : "s", steps_, scene_.time.frameCount, scene_.time.time, dropped_);
 }
 
 void CheckMode::Seen(const std::string& key, const std::string& what) {
   auto [it, fresh] = open_.emplace(key, true);
   it->second = true;
-  if (!fresh) return;
-  ++faults_;
-  const std::string line =
-      fmt::format("Check: {} (game time {:.3f} s, frame {})", what, scene_.time.time, scene_.time.frameCount);
-  eng::Log::Error(line);
-  if (onFault_) onFault_(line);
+  if (fresh) Report(what);
 }
 
 void CheckMode::AfterStep() {
@@ -137,25 +134,46 @@ void CheckMode::CheckPresence() {
     }
 }
 
+void CheckMode::Report(const std::string& what) {
+  ++faults_;
+  const std::string line =
+      fmt::format("Check: {} (game time {:.3f} s, frame {})", what, scene_.time.time, scene_.time.frameCount);
+  eng::Log::Error(line);
+  if (onFault_) onFault_(line);
+}
+
 void CheckMode::AfterFrame() {
   const eng::Time& time = scene_.time;
-  if (stepsThisFrame_ > 0) {
-    if (stalled_) eng::Log::Warning("Check: fixed steps come again (game time {:.3f} s, frame {})", time.time, time.frameCount);
-    stalled_ = false;
-    sinceStep_ = 0.0;
-  } else {
-    sinceStep_ += time.deltaTime;
-  }
+  const double step = time.fixedDeltaTime;
+  const uint64_t steps = stepsThisFrame_;
   stepsThisFrame_ = 0;
-  // Left over between frames is less than one fixed step; more than two is a stall.
-  const double allowed = time.fixedDeltaTime > 0.0f ? 2.0 * time.fixedDeltaTime + 1e-6 : 0.0;
-  if (!stalled_ && sinceStep_ > allowed) {
-    stalled_ = true;
-    ++faults_;
-    const std::string line = fmt::format("Check: no fixed step for {:.3f} s of game time (game time {:.3f} s, frame {})",
-                                         sinceStep_, time.time, time.frameCount);
-    eng::Log::Error(line);
-    if (onFault_) onFault_(line);
+  if (steps == 0) {
+    sinceStep_ += time.deltaTime;
+    // Left over between frames is less than one fixed step; more than two is a stall.
+    if (!stalled_ && sinceStep_ > (step > 0.0 ? 2.0 * step + 1e-6 : 0.0)) {
+      stalled_ = true;
+      Report(fmt::format("no fixed step for {:.3f} s of game time", sinceStep_));
+    }
+    if (!stalled_) owed_ += time.deltaTime;
+    return;
+  }
+  if (stalled_) {
+    eng::Log::Warning("Check: fixed steps come again (game time {:.3f} s, frame {})", time.time, time.frameCount);
+    stalled_ = false;
+    owed_ = 0.0;  // the stall is reported already
+  }
+  sinceStep_ = 0.0;
+  // Game time not yet covered by fixed steps is less than one step, unless the physics
+  // dropped some: a frame longer than it catches up on.
+  owed_ += time.deltaTime - static_cast<double>(steps) * step;
+  if (owed_ > 2.0 * step + 1e-6) {
+    const double dropped = owed_ - std::fmod(owed_, step);
+    owed_ -= dropped;
+    if (dropped_ == 0.0)
+      Report(fmt::format("fixed steps fall behind game time: {:.3f} s of it had no physics step (frames longer than "
+                         "the physics catches up on; later losses are only counted)",
+                         dropped));
+    dropped_ += dropped;
   }
 }
 

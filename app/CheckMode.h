@@ -5,7 +5,8 @@
 // - the trigger pairs against the overlaps of that step's shapes, tested two by two;
 // - the presence flags of the feeders, the sell station and the machines against the
 //   pairs of their volumes with the player's (and for machines the workers') colliders;
-// and after every frame that fixed steps keep coming while game time runs.
+// and after every frame that fixed steps keep coming while game time runs and cover it
+// (frames longer than the physics catches up on leave game time without physics).
 // The first step of a disagreement logs one error line (what, which objects, game time,
 // frame) and is handed to the fault listener; the game plays on. The end of a
 // disagreement logs one more line. The check must not outlive its scene.
@@ -47,6 +48,7 @@ private:
   void CheckPresence();
   // `key` names one disagreement; it is reported when it first shows in a check round.
   void Seen(const std::string& key, const std::string& what);
+  void Report(const std::string& what);
   void EndRound();
 
   eng::Scene& scene_;
@@ -57,6 +59,8 @@ private:
   uint64_t faults_ = 0, steps_ = 0;
   uint64_t stepsThisFrame_ = 0;
   double sinceStep_ = 0.0;  // game seconds of frames without a fixed step
+  double owed_ = 0.0;       // game seconds not yet covered by fixed steps
+  double dropped_ = 0.0;    // game seconds the physics never stepped through
   bool stalled_ = false;
 };
 

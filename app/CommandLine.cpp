@@ -131,7 +131,8 @@ bool CommandLine::Parse(const std::vector<std::string>& args, CommandLine& out, 
     } else if (flag == "--size") {
       if (!value(v)) return false;
       if (!ParseSize(v, c.width, c.height)) {
-        error = fmt::format("--size wants the window's width and height as WxH (for example 390x844), each from 1 to 16384, not '{}'", v);
+        error = fmt::format(
+            "--size wants the window's width and height as WxH (for example 390x844), each from 1 to 16384, not '{}'", v);
         return false;
       }
     } else if (flag == "--portrait") {

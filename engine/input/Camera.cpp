@@ -34,7 +34,8 @@ float Aspect(Vec2 size) { return size.y > 0.0f ? size.x / size.y : 1.0f; }
 }  // namespace
 
 float Camera::PullBack(float aspect) const {
-  const float across = std::tan(glm::radians(fieldOfView) * 0.5f) * std::max(aspect, 1e-6f);  // half width per unit ahead
+  // Half the width of the view per unit ahead.
+  const float across = std::tan(glm::radians(fieldOfView) * 0.5f) * std::max(aspect, 1e-6f);
   if (fitWidth <= 0.0f || across <= 0.0f) return 0.0f;
   return std::max(0.0f, fitWidth * 0.5f / across - fitDistance);
 }

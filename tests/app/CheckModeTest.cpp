@@ -130,4 +130,17 @@ TEST_F(CheckModeTest, FixedStepsThatStopAreReportedWhileTheGamePlaysOn) {
   EXPECT_EQ(lines[1].rfind("Check: fixed steps come again", 0), 0u) << lines[1];
 }
 
+TEST_F(CheckModeTest, FramesLongerThanThePhysicsCatchesUpOnAreReportedOnceAndCounted) {
+  app::CheckMode check(session.Scene());
+  eng::Scene& scene = session.Scene();
+  Frames(10);
+  for (int i = 0; i < 5; ++i) scene.Step(0.5f);  // the physics catches up on 0.27 s at most
+  Frames(10);
+  EXPECT_EQ(check.FaultCount(), 1u);
+  const std::vector<std::string> lines = CheckLines();
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].rfind("Check: fixed steps fall behind game time: 0.2", 0), 0u) << lines[0];
+  EXPECT_NE(check.Summary().find("1.2 s of it without physics"), std::string::npos) << check.Summary();
+}
+
 }  // namespace

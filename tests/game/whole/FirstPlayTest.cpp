@@ -54,9 +54,18 @@ protected:
     }
     return done();
   }
+  // Pushes the stick along the floor direction `d` by `push`; the keys give one of eight
+  // directions at full push.
+  void Steer(Vec3 d, bool keys, float push) {
+    if (keys) {
+      const float step = glm::radians(45.0f), angle = std::round(std::atan2(d.z, d.x) / step) * step;
+      stick->SetAxes(std::round(std::cos(angle)), std::round(std::sin(angle)));
+    } else {
+      stick->SetAxes(push * d.x / glm::length(d), push * d.z / glm::length(d));
+    }
+  }
   // Steers along a path on the navigation mesh until the player stands on `to`, then lets go.
-  // With `keys` it steers as the arrow keys do: one of eight directions at full push.
-  void WalkTo(Vec3 to, bool keys = false) {
+  void WalkTo(Vec3 to) {
     std::vector<Vec3> path;
     if (!S().Nav().FindPath(player->transform.Position(), to, path) || path.empty()) path = {to};
     size_t next = 0;
@@ -68,13 +77,7 @@ protected:
         ++next;
         continue;
       }
-      if (keys) {
-        const float step = glm::radians(45.0f), angle = std::round(std::atan2(d.z, d.x) / step) * step;
-        stick->SetAxes(std::round(std::cos(angle)), std::round(std::sin(angle)));
-      } else {
-        const float push = std::min(1.0f, 0.3f + left);  // ease in at the end
-        stick->SetAxes(push * d.x / left, push * d.z / left);
-      }
+      Steer(d, false, std::min(1.0f, 0.3f + left));  // easing in at the end
       Step();
     }
     stick->SetAxes(0.0f, 0.0f);
@@ -106,12 +109,7 @@ protected:
       Vec3 d = to - player->transform.Position();
       d.y = 0.0f;
       if (glm::length(d) < 0.05f) break;
-      if (keys) {
-        const float step = glm::radians(45.0f), angle = std::round(std::atan2(d.z, d.x) / step) * step;
-        stick->SetAxes(std::round(std::cos(angle)), std::round(std::sin(angle)));
-      } else {
-        stick->SetAxes(d.x / glm::length(d), d.z / glm::length(d));
-      }
+      Steer(d, keys, 1.0f);
       Step();
     }
     stick->SetAxes(0.0f, 0.0f);
