@@ -163,6 +163,9 @@ bool WindowSession::Handle(const SDL_Event& e) {
       switch (e.window.event) {
         case SDL_WINDOWEVENT_FOCUS_LOST: focused_ = false; break;
         case SDL_WINDOWEVENT_FOCUS_GAINED: focused_ = true; break;
+        // A window manager that hands focus over on request (WM_TAKE_FOCUS) gives none
+        // until asked: without this the game stayed paused after being restored.
+        case SDL_WINDOWEVENT_TAKE_FOCUS: window_.TakeFocus(); break;
         case SDL_WINDOWEVENT_MINIMIZED:
         case SDL_WINDOWEVENT_HIDDEN: minimized_ = true; break;
         case SDL_WINDOWEVENT_RESTORED:

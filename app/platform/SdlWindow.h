@@ -38,6 +38,8 @@ public:
   void Swap() { SDL_GL_SwapWindow(window_); }
   // Frames per second of the display the window is on; 0 when the display does not say.
   int RefreshRate() const;
+  // Takes the keyboard focus the window manager offers (it then reports the focus gained).
+  void TakeFocus() { SDL_SetWindowInputFocus(window_); }
 
 private:
   bool TryContext(const WindowConfig& config, bool es, int samples);
