@@ -52,7 +52,7 @@ public:
   AudioMixer* Mixer() { return mixer_.get(); }
 
   // Records the session: taps, pauses, every step and quitting. The settings panel's
-  // "SaveRecording" button, and SaveRecording(), save the recording so far to the data folder.
+  // "SaveRecording" button, and SaveRecording(), save the recording so far (SessionRecorder::SaveNow).
   void SetRecorder(SessionRecorder* recorder);
   void SaveRecording();
   // A replay: `play` steps the scene instead of the person, whose pointer and pauses no

@@ -131,18 +131,25 @@ std::optional<std::filesystem::path> SessionRecorder::SaveNow(std::ostream& mess
   localtime_r(&now, &local);
   char stamp[32] = {};
   std::strftime(stamp, sizeof stamp, "%Y-%m-%d-%H%M%S", &local);
-  std::filesystem::path path = session_.Data().File(fmt::format("recording-{}.replay", stamp));
-  for (int n = 2; std::filesystem::exists(path); ++n)
-    path = session_.Data().File(fmt::format("recording-{}-{}.replay", stamp, n));
+  const std::string name = fmt::format("recording-{}.replay", stamp);
   std::string error;
-  if (!Write(path, error)) {
+  std::optional<std::filesystem::path> saved;
+  if (handover_) {
+    if (std::optional<std::string> where = handover_(name, Snapshot().Encode(), error)) saved = *where;
+  } else {
+    std::filesystem::path path = session_.Data().File(name);
+    for (int n = 2; std::filesystem::exists(path); ++n)
+      path = session_.Data().File(fmt::format("recording-{}-{}.replay", stamp, n));
+    if (Write(path, error)) saved = path;
+  }
+  if (!saved) {
     messages << "Recording not saved: " << error << std::endl;
     return std::nullopt;
   }
   messages << fmt::format("Recording of the session so far ({} of game time, {} frames) written to {}",
-                          HeadlessRunner::Clock(session_.Scene().time.time), Frames(), path.string())
+                          HeadlessRunner::Clock(session_.Scene().time.time), Frames(), saved->string())
            << std::endl;
-  return path;
+  return saved;
 }
 
 }  // namespace app

@@ -15,6 +15,7 @@
 #include "engine/scene/Ref.h"
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -57,6 +58,12 @@ public:
   // and tells `messages` where; returns the file, or nothing (the reason told too). The
   // check mode and the window's key and button call this.
   std::optional<std::filesystem::path> SaveNow(std::ostream& messages) const;
+  // Where SaveNow puts the recording instead of the data folder (the page hands it to the
+  // player as a download): gets the file's name and bytes and returns where it went, for
+  // the line, or nothing with `error`.
+  using Handover = std::function<std::optional<std::string>(const std::string& name, const std::string& bytes,
+                                                            std::string& error)>;
+  void HandOverTo(Handover handover) { handover_ = std::move(handover); }
   // The same, but when called while a frame is being stepped (the check mode finds its
   // faults inside a step) it waits until that frame has ended.
   void SaveSoon(std::ostream& messages);
@@ -76,6 +83,7 @@ private:
   bool closed_ = false;
   bool stepping_ = false;
   std::ostream* saveAfterStep_ = nullptr;
+  Handover handover_;
 };
 
 }  // namespace app

@@ -21,7 +21,39 @@
 #include <nlohmann/json.hpp>
 
 #include <sstream>
+#include <string_view>
 #include <vector>
+
+namespace {
+
+// Offers `size` bytes to the player as a file called `name`, as a link to them clicked.
+EM_JS(int, restaurant_download, (const char* name, const char* bytes, int size), {
+  try {
+    var url = URL.createObjectURL(new Blob([HEAPU8.slice(bytes, bytes + size)], {type: 'application/octet-stream'}));
+    var link = document.createElement('a');
+    link.href = url;
+    link.download = UTF8ToString(name);
+    document.body.appendChild(link);
+    link.click();
+    link.remove();
+    // The browser reads the bytes after this event; they are let go a while later.
+    setTimeout(function() { URL.revokeObjectURL(url); }, 60000);
+    return 1;
+  } catch (e) {
+    console.error('The download failed: ' + e);
+    return 0;
+  }
+});
+
+std::optional<std::string> Download(const std::string& name, const std::string& bytes, std::string& error) {
+  if (!restaurant_download(name.c_str(), bytes.data(), static_cast<int>(bytes.size()))) {
+    error = "the browser did not accept the download";
+    return std::nullopt;
+  }
+  return fmt::format("the download {}", name);
+}
+
+}  // namespace
 
 namespace app {
 
@@ -63,6 +95,9 @@ bool WebPage::Start(std::string& error) {
     beforeStep = [this] { bot_->Update(); };
   }
   loop_ = std::make_unique<GameLoop>(session_.Scene(), static_cast<float>(options_.speed), std::move(beforeStep));
+  recorder_ = std::make_unique<SessionRecorder>(session_);
+  recorder_->HandOverTo(&Download);
+  loop_->SetRecorder(recorder_.get());
   render::RenderSetup setup;
   setup.lookup = &WebCanvas::GlLookup;
   setup.dialect = WebCanvas::Dialect();
@@ -154,6 +189,10 @@ bool WebPage::Mouse(int type, const EmscriptenMouseEvent& e) {
 bool WebPage::Key(int type, const EmscriptenKeyboardEvent& e) {
   static const std::set<std::string> steering = {"KeyW", "KeyA", "KeyS", "KeyD",
                                                  "ArrowUp", "ArrowLeft", "ArrowDown", "ArrowRight"};
+  if (std::string_view(e.code) == "F9") {
+    if (type == EMSCRIPTEN_EVENT_KEYDOWN && !e.repeat) loop_->SaveRecording();
+    return true;
+  }
   if (!steering.count(e.code)) return false;
   if (type == EMSCRIPTEN_EVENT_KEYDOWN) keys_.insert(e.code);
   else keys_.erase(e.code);

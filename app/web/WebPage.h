@@ -5,12 +5,15 @@
 //   keys (WASD, arrows) go to the shared pointer routing and key steering.
 // - The page hidden (another tab, the phone locked) pauses the game and stops its
 //   simulation; shown again, it resumes. Closing or reloading the page quits the game.
+// - The session is recorded as in the window; F9 and the settings panel's "Save recording"
+//   hand the recording so far to the player as a download, named as the window names it.
 // - Status() tells how the game stands, as JSON, for the page's tests and for debugging.
 #include "app/AutoplayBot.h"
 #include "app/CommandLine.h"
 #include "app/GameLoop.h"
 #include "app/GameSession.h"
 #include "app/GameTally.h"
+#include "app/SessionRecorder.h"
 #include "app/web/WebAudioOutput.h"
 #include "app/web/WebCanvas.h"
 
@@ -58,6 +61,7 @@ private:
   CommandLine options_;
   GameSession session_;
   WebCanvas canvas_;
+  std::unique_ptr<SessionRecorder> recorder_;  // outlives the loop, which records into it
   std::unique_ptr<GameLoop> loop_;
   std::optional<AutoplayBot> bot_;
   std::optional<GameTally> tally_;

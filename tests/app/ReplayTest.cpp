@@ -230,6 +230,49 @@ TEST_F(ReplayTest, TheSessionSoFarIsSavedToTheDataFolderAndReplays) {
   EXPECT_TRUE(replayer.Session().Scene().FindPath("HUD/SettingsPanel")->IsActive()) << "the tap was played too";
 }
 
+// The page hands the recording to the player instead of the data folder: the handover
+// gets the window's file name and the bytes of the session so far, and says where they
+// went; a handover that fails is told and leaves nothing behind.
+TEST_F(ReplayTest, ASavedRecordingCanBeHandedOverInsteadOfWritten) {
+  std::string error;
+  app::SessionOptions options;
+  options.dataDir = folder.Path() / "data";
+  options.fresh = true;
+  app::GameSession session;
+  ASSERT_TRUE(session.Open(options, error)) << error;
+  app::SessionRecorder recorder(session);
+  for (int frame = 0; frame < 120; ++frame)
+    app::SessionRecorder::Step(session.Scene(), app::HeadlessRunner::kFrameSeconds, &recorder);
+  for (const bool accepted : {true, false}) {
+    SCOPED_TRACE(accepted ? "accepted" : "refused");
+    std::string name, bytes;
+    recorder.HandOverTo([&](const std::string& n, const std::string& b, std::string& why) -> std::optional<std::string> {
+      name = n;
+      bytes = b;
+      if (accepted) return "the download " + n;
+      why = "no room";
+      return std::nullopt;
+    });
+    std::ostringstream messages;
+    const std::optional<std::filesystem::path> saved = recorder.SaveNow(messages);
+    EXPECT_EQ(name.rfind("recording-", 0), 0u) << name;
+    EXPECT_EQ(std::filesystem::path(name).extension(), ".replay");
+    if (accepted) {
+      ASSERT_TRUE(saved.has_value()) << messages.str();
+      EXPECT_EQ(messages.str(), fmt::format("Recording of the session so far (0:02 of game time, 120 frames) written to "
+                                            "the download {}\n", name));
+      app::Recording recording;
+      ASSERT_TRUE(app::Recording::Decode(bytes, recording, error)) << error;
+      EXPECT_EQ(recording.FrameCount(), 121u);  // the frames and the record of the moment it was saved
+    } else {
+      EXPECT_FALSE(saved.has_value());
+      EXPECT_EQ(messages.str(), "Recording not saved: no room\n");
+    }
+  }
+  for (const auto& entry : std::filesystem::directory_iterator(folder.Path() / "data"))
+    EXPECT_NE(entry.path().extension(), ".replay") << "written to the data folder too: " << entry.path();
+}
+
 // The check mode finds its faults inside a frame; the recording it saves waits for that
 // frame's end, so it replays to the state the game was in, and a replay of a checked
 // session checks too and finds the same fault. (Fixed steps are stopped by hand here, in

@@ -1,6 +1,7 @@
 // The page in headless Chromium, served locally: it draws the restaurant, plays by touch
 // and by the bot, keeps its game in IndexedDB across reloads, starts offline after one
-// visit, fits a phone held upright, and sets a damaged save aside.
+// visit, fits a phone held upright, sets a damaged save aside, and hands its recording to
+// the player as a download that the desktop build replays.
 'use strict';
 const assert = require('node:assert/strict');
 const { test, before, after } = require('node:test');
@@ -109,6 +110,52 @@ test('the arrow keys and WASD steer on a desktop', async () => {
     }
   } finally {
     await browser.close();
+  }
+});
+
+test('F9 and the settings panel\'s button download a recording the desktop build replays', async () => {
+  const { execFileSync } = require('node:child_process');
+  const fs = require('node:fs');
+  const os = require('node:os');
+  const path = require('node:path');
+  const native = process.env.RESTAURANT_NATIVE || path.join(h.root, 'build', 'restaurant');
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'restaurant-download-'));
+  const browser = await h.launch();
+  try {
+    const page = await browser.newPage({ viewport: { width: 800, height: 450 } });
+    const lines = h.watchConsole(page);
+    await page.goto(server.url + '?autoplay');
+    const centre = (s, name) => {
+      const e = s.hud.find((x) => x.name === name);
+      assert.ok(e, `no ${name} in ${JSON.stringify(s.hud.map((x) => x.name))}`);
+      return [(e.rect[0] + e.rect[2]) / 2, (e.rect[1] + e.rect[3]) / 2];
+    };
+    const ways = [
+      ['F9', async () => { await page.keyboard.press('F9'); }],
+      ['the button', async () => {
+        await page.mouse.click(...centre(await h.status(page), 'HUD/SettingsButton'));
+        const open = await h.waitFor(page, (s) => s.hud.some((e) => e.name === 'HUD/SettingsPanel/SaveRecording'),
+                                     'the settings panel');
+        await page.mouse.click(...centre(open, 'HUD/SettingsPanel/SaveRecording'));
+      }],
+    ];
+    for (const [way, save] of ways) {
+      await h.waitFor(page, (s) => s.frames >= 120, 'two seconds of play');
+      const [download] = await Promise.all([page.waitForEvent('download', { timeout: 10000 }), save()]);
+      const name = download.suggestedFilename();
+      assert.match(name, /^recording-\d{4}-\d\d-\d\d-\d{6}\.replay$/, way);
+      const line = lines.find((l) => l.includes(`written to the download ${name}`));
+      assert.ok(line && /^log: Recording of the session so far \(.+ of game time, \d+ frames\)/.test(line),
+                `${way}: no line saying what was saved in:\n${lines.join('\n')}`);
+      const file = path.join(dir, `${way}.replay`);
+      await download.saveAs(file);
+      const out = execFileSync(native, ['--replay', file, '--headless'], { encoding: 'utf8' });
+      assert.match(out, /The replay matches the recording: [1-9]\d* frames played, [1-9]\d* state hashes compared\./, way);
+      lines.length = 0;
+    }
+  } finally {
+    await browser.close();
+    fs.rmSync(dir, { recursive: true, force: true });
   }
 });
 
