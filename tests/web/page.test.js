@@ -144,7 +144,12 @@ test('F9 and the settings panel\'s button download a recording the desktop build
       const [download] = await Promise.all([page.waitForEvent('download', { timeout: 10000 }), save()]);
       const name = download.suggestedFilename();
       assert.match(name, /^recording-\d{4}-\d\d-\d\d-\d{6}\.replay$/, way);
-      const line = lines.find((l) => l.includes(`written to the download ${name}`));
+      // The console line may reach us after the download itself.
+      let line;
+      for (let waited = 0; !(line = lines.find((l) => l.includes(`written to the download ${name}`))) && waited < 5000;
+           waited += 50) {
+        await page.waitForTimeout(50);
+      }
       assert.ok(line && /^log: Recording of the session so far \(.+ of game time, \d+ frames\)/.test(line),
                 `${way}: no line saying what was saved in:\n${lines.join('\n')}`);
       const file = path.join(dir, `${way}.replay`);
