@@ -6,17 +6,13 @@
 #include "render/UiLayout.h"
 
 #include "engine/ads/TestAdService.h"
-#include "engine/input/Camera.h"
 #include "engine/input/Input.h"
 #include "engine/input/Joystick.h"
-#include "engine/physics/Collider.h"
-#include "engine/physics/PhysicsWorld.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Button.h"
 #include "game/effects/RotatingObject.h"
 
 #include <algorithm>
-#include <limits>
 
 namespace app {
 
@@ -37,12 +33,8 @@ const eng::Button* PointerRouter::Pressed() const {
 }
 
 bool PointerRouter::OnTapFigure(eng::Scene& scene, eng::Vec2 point, eng::Vec2 screenSize) {
-  const eng::Camera* camera = eng::Camera::Main(scene);
-  if (!camera) return false;
-  const eng::Ray ray = camera->ScreenPointToRay(point, screenSize);
-  eng::RayHit hit;
-  return scene.Physics().RayCast(ray.origin, ray.direction, std::numeric_limits<float>::infinity(), hit) &&
-         hit.collider->Owner().GetComponent<game::RotatingObject>() != nullptr;
+  const eng::GameObject* touched = game::RotatingObject::ObjectUnder(scene, point, screenSize);
+  return touched && touched->GetComponent<game::RotatingObject>() != nullptr;
 }
 
 PointerRouter::Target PointerRouter::AdTarget(const eng::Scene& scene, eng::Vec2 point, eng::Vec2 screenSize) const {
@@ -117,10 +109,10 @@ void PointerRouter::Up(eng::Scene& scene, int id, eng::Vec2 point, eng::Vec2 scr
                                            : p.target == Target::AdClick ? RecordedEvent::Kind::AdClick
                                                                          : RecordedEvent::Kind::BannerClick;
         if (recorder_) recorder_->AdViewer(action);
-        if (action == RecordedEvent::Kind::AdSkip) ads->Skip();
-        if (action == RecordedEvent::Kind::AdClose) ads->Close();
-        if (action == RecordedEvent::Kind::AdClick) ads->ClickAd();
-        if (action == RecordedEvent::Kind::BannerClick) ads->ClickBanner();
+        if (p.target == Target::AdSkip) ads->Skip();
+        else if (p.target == Target::AdClose) ads->Close();
+        else if (p.target == Target::AdClick) ads->ClickAd();
+        else ads->ClickBanner();
       }
       break;
     case Target::None:

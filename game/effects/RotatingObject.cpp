@@ -14,6 +14,15 @@
 
 namespace game {
 
+eng::GameObject* RotatingObject::ObjectUnder(eng::Scene& scene, eng::Vec2 point, eng::Vec2 screenSize) {
+  const eng::Camera* camera = eng::Camera::Main(scene);
+  if (!camera) return nullptr;
+  const eng::Ray ray = camera->ScreenPointToRay(point, screenSize);
+  eng::RayHit hit;
+  if (!scene.Physics().RayCast(ray.origin, ray.direction, std::numeric_limits<float>::infinity(), hit)) return nullptr;
+  return &hit.collider->Owner();
+}
+
 void RotatingObject::OnFrame() {
   eng::Scene& scene = GetScene();
   const eng::Input& input = scene.GetInput();
@@ -22,13 +31,10 @@ void RotatingObject::OnFrame() {
   if (touch.phase != eng::TouchPhase::Began) return;
   eng::Log::Info("Touch began");
 
-  const eng::Camera* camera = eng::Camera::Main(scene);
-  if (!camera) return;
-  const eng::Ray ray = camera->ScreenPointToRay(touch.position, input.screenSize);
-  eng::RayHit hit;
-  if (!scene.Physics().RayCast(ray.origin, ray.direction, std::numeric_limits<float>::infinity(), hit)) return;
-  eng::Log::Info("Raycast hit: {}", hit.collider->Owner().Name());
-  if (&hit.collider->Owner() != &Owner()) return;
+  const eng::GameObject* hit = ObjectUnder(scene, touch.position, input.screenSize);
+  if (!hit) return;
+  eng::Log::Info("Raycast hit: {}", hit->Name());
+  if (hit != &Owner()) return;
 
   eng::Log::Info("Rotating object touched");
   if (isInteracting) {

@@ -26,6 +26,10 @@ public:
 
   void OnFrame() override;
 
+  // The object whose collider is the first the main camera's ray through a screen point hits
+  // (null when none is, or there is no main camera): what a tap at that point touches.
+  static eng::GameObject* ObjectUnder(eng::Scene& scene, eng::Vec2 point, eng::Vec2 screenSize);
+
   bool IsInteracting() const { return isInteracting; }
 
 private:
