@@ -103,8 +103,7 @@ bool WebPage::Start(std::string& error) {
   setup.dialect = WebCanvas::Dialect();
   setup.fontPath = kFontPath;
   if (!loop_->InitRenderer(setup, error)) return false;
-  sound_ = audio_.Open();
-  if (sound_)
+  if (audio_.Open())
     loop_->AttachMixer(audio_.SampleRate());
   else
     eng::Log::Warning("Playing without sound: this browser has no Web Audio");
@@ -123,7 +122,7 @@ void WebPage::Frame() {
   if (quit_ || !loop_->IsActive()) return;
   loop_->Frame(real, canvas_.Fit(), Keys());
   tally_->Observe();
-  if (sound_) audio_.Pump(*loop_->Mixer(), real);
+  if (AudioMixer* mixer = loop_->Mixer()) audio_.Pump(*mixer, real);
 }
 
 void WebPage::SetHidden(bool hidden) {

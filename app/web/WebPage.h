@@ -66,7 +66,6 @@ private:
   std::optional<AutoplayBot> bot_;
   std::optional<GameTally> tally_;
   WebAudioOutput audio_;
-  bool sound_ = false;
   std::set<std::string> keys_;
   double lastFrame_ = 0.0;
   bool quit_ = false;
