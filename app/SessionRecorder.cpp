@@ -93,12 +93,17 @@ void SessionRecorder::Paused(bool paused) {
   if (!closed_) pending_.events.push_back({paused ? RecordedEvent::Kind::Pause : RecordedEvent::Kind::Resume, 0});
 }
 
-void SessionRecorder::Close(bool sceneQuits) {
-  if (closed_) return;
+RecordedFrame SessionRecorder::Tail() const {
   RecordedFrame tail;
   tail.steps = false;
   tail.events = pending_.events;
   tail.stateHash = StateHash::Of(session_.Scene());
+  return tail;
+}
+
+void SessionRecorder::Close(bool sceneQuits) {
+  if (closed_) return;
+  RecordedFrame tail = Tail();
   tail.quit = sceneQuits;
   frames_.Append(tail);
   closed_ = true;
@@ -107,13 +112,7 @@ void SessionRecorder::Close(bool sceneQuits) {
 
 Recording SessionRecorder::Snapshot() const {
   Recording r = frames_;
-  if (!closed_) {
-    RecordedFrame tail;
-    tail.steps = false;
-    tail.events = pending_.events;
-    tail.stateHash = StateHash::Of(session_.Scene());
-    r.Append(tail);
-  }
+  if (!closed_) r.Append(Tail());
   return r;
 }
 

@@ -72,6 +72,8 @@ public:
   size_t Bytes() const { return frames_.FrameBytes(); }
 
 private:
+  // The frame that ends a recording here: what the last frame left pending and the state hash.
+  RecordedFrame Tail() const;
   void BeforeStep(float dt);
   void AfterStep();
 
