@@ -16,11 +16,21 @@ const types = {
   '.png': 'image/png', '.webmanifest': 'application/manifest+json', '.json': 'application/json',
 };
 
-// Serves the page's folder on 127.0.0.1 at a free port until close().
-async function serve(dir = pageDir) {
+// Serves the page's folder on 127.0.0.1 at a free port until close(). Options: `copies`,
+// first folders of the address that serve the folder too (copies of the game on one site,
+// as '/a/' and '/b/'); `edit(name, bytes, copy)`, what the answer for a file holds instead
+// of its bytes (a server that cuts a file short).
+async function serve(dir = pageDir, { copies = [], edit = null } = {}) {
   const server = http.createServer((req, res) => {
     const url = new URL(req.url, 'http://localhost');
-    const name = url.pathname === '/' ? 'index.html' : decodeURIComponent(url.pathname.slice(1));
+    let copy = '';
+    let name = decodeURIComponent(url.pathname.slice(1));
+    const first = name.split('/')[0];
+    if (copies.includes(first)) {
+      copy = first;
+      name = name.slice(first.length + 1);
+    }
+    if (name === '') name = 'index.html';
     const file = path.join(dir, name);
     if (!file.startsWith(dir) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
       res.writeHead(404).end();
@@ -28,7 +38,8 @@ async function serve(dir = pageDir) {
     }
     res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream',
                          'Cache-Control': 'no-cache' });
-    fs.createReadStream(file).pipe(res);
+    if (edit) res.end(edit(name, fs.readFileSync(file), copy));
+    else fs.createReadStream(file).pipe(res);
   });
   await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
   const sockets = new Set();
