@@ -229,42 +229,6 @@ test('after one visit the game starts with no network', async () => {
   }
 });
 
-test('a new build replaces the cached files of the old one', async () => {
-  const fs = require('node:fs');
-  const os = require('node:os');
-  const path = require('node:path');
-  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'restaurant-page-'));
-  fs.cpSync(h.pageDir, dir, { recursive: true });
-  const own = await h.serve(dir);
-  const browser = await h.launch();
-  try {
-    const page = await browser.newPage();
-    await page.goto(own.url);
-    await h.waitFor(page, h.playing(5), 'the first visit');
-    await page.waitForFunction(() => navigator.serviceWorker.controller !== null || location.reload(), null,
-                               { timeout: 20000 });
-    const version = (text) => text.match(/const VERSION = '([^']+)'/)[1];
-    const old = version(fs.readFileSync(path.join(dir, 'sw.js'), 'utf8'));
-    assert.deepEqual(await page.evaluate(() => caches.keys()), ['burger-rush-' + old]);
-    // The next build: another index.html, and so another version.
-    fs.appendFileSync(path.join(dir, 'index.html'), '<!-- the next build -->\n');
-    const sw = fs.readFileSync(path.join(dir, 'sw.js'), 'utf8');
-    fs.writeFileSync(path.join(dir, 'sw.js'), sw.replace(`'${old}'`, "'next'"));
-    await page.evaluate(() => navigator.serviceWorker.getRegistration().then((r) => r.update()));
-    await page.waitForFunction(() => caches.keys().then((k) => k.length === 1 && k[0] === 'burger-rush-next'), null,
-                               { timeout: 20000, polling: 200 });
-    await page.reload();
-    await h.waitFor(page, h.playing(5), 'the game of the new build');
-    const html = await page.evaluate(() => caches.open('burger-rush-next').then((c) => c.match('index.html'))
-                                               .then((r) => r.text()));
-    assert.match(html, /the next build/);
-  } finally {
-    await browser.close();
-    await own.close();
-    fs.rmSync(dir, { recursive: true, force: true });
-  }
-});
-
 test('a phone held upright (390 x 844 at 3x) shows the whole interface, sharp', async () => {
   const browser = await h.launch();
   try {

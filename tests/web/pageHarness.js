@@ -58,12 +58,16 @@ function launch() {
   return chromium.launch({ executablePath: chromiumPath, args: launchArgs });
 }
 
-// A browser whose profile (IndexedDB, service worker) lives in a fresh folder, for reloads.
-async function launchPersistent(options = {}) {
-  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'restaurant-profile-'));
-  const context = await chromium.launchPersistentContext(profile, { executablePath: chromiumPath, args: launchArgs,
-                                                                     ...options });
-  const close = async () => { await context.close(); fs.rmSync(profile, { recursive: true, force: true }); };
+// A browser whose profile (IndexedDB, service worker) lives in a fresh folder, for reloads;
+// or in `profile`, which is kept, for browsers started one after the other on one profile.
+async function launchPersistent(options = {}, profile = null) {
+  const folder = profile || fs.mkdtempSync(path.join(os.tmpdir(), 'restaurant-profile-'));
+  const context = await chromium.launchPersistentContext(folder, { executablePath: chromiumPath, args: launchArgs,
+                                                                    ...options });
+  const close = async () => {
+    await context.close();
+    if (!profile) fs.rmSync(folder, { recursive: true, force: true });
+  };
   return { context, close };
 }
 
