@@ -112,20 +112,26 @@ EM_JS(void, restaurant_storage_open, (const char* folderName), {
     var local = walk();
     var tx = db.transaction([storeName], 'readwrite');
     var files = tx.objectStore(storeName);
-    Object.keys(local).forEach(function(path) {
-      var version = state.changed[path] || 0;
-      if (state.stored[path] === version) return;
-      var stat = local[path];
-      var entry = {timestamp: stat.mtime, mode: stat.mode};
-      if (FS.isFile(stat.mode)) entry.contents = FS.readFile(path);
-      files.put(entry, path);
-      versions[path] = version;
-    });
-    Object.keys(state.stored).forEach(function(path) {
-      if (local[path]) return;
-      files.delete(path);
-      versions[path] = null;
-    });
+    try {
+      Object.keys(local).forEach(function(path) {
+        var version = state.changed[path] || 0;
+        if (state.stored[path] === version) return;
+        var stat = local[path];
+        var entry = {timestamp: stat.mtime, mode: stat.mode};
+        if (FS.isFile(stat.mode)) entry.contents = FS.readFile(path);
+        files.put(entry, path);
+        versions[path] = version;
+      });
+      Object.keys(state.stored).forEach(function(path) {
+        if (local[path]) return;
+        files.delete(path);
+        versions[path] = null;
+      });
+    } catch (e) {
+      // All of the sync or none of it.
+      tx.abort();
+      throw e;
+    }
     state.transaction = tx;
     tx.oncomplete = function() {
       Object.keys(versions).forEach(function(path) {

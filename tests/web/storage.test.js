@@ -347,6 +347,14 @@ test('two copies of the game on one site keep their own caches', async () => {
   const browser = await h.launch();
   try {
     const context = await browser.newContext();
+    // Caches of an older build, which named them by the version alone, one for each copy.
+    const legacy = (copy) => `burger-rush-${copy === 'a' ? 'aaaa' : 'bbbb'}000000000000`;
+    const site = await context.newPage();
+    await site.goto(own.url + 'manifest.webmanifest');
+    for (const copy of ['a', 'b']) {
+      await site.evaluate(([name, url]) => caches.open(name).then((c) => c.put(url, new Response('the old page'))),
+                          [legacy(copy), `${own.url}${copy}/index.html`]);
+    }
     for (const copy of ['a', 'b']) {
       // One tab plays the game at a time: the first is closed first.
       for (const open of context.pages()) await open.close();
@@ -356,6 +364,9 @@ test('two copies of the game on one site keep their own caches', async () => {
       await controlled(tab);
       await tab.evaluate(() => navigator.serviceWorker.ready.then((r) => r.active.state === 'activated' ||
         new Promise((resolve) => r.active.addEventListener('statechange', resolve))));
+      const names = await tab.evaluate(() => caches.keys());
+      assert.ok(!names.includes(legacy(copy)), `/${copy}/ kept its older cache: ${names}`);
+      if (copy === 'a') assert.ok(names.includes(legacy('b')), `/a/ deleted the older cache of /b/: ${names}`);
     }
     const tab = context.pages()[0];
     const names = (await tab.evaluate(() => caches.keys())).sort();
