@@ -59,22 +59,8 @@ function noteSaves() {
   };
 }
 
-// The stored save, read while no game runs (null when there is none).
-function readStored(page) {
-  return page.evaluate(() => new Promise((resolve, reject) => {
-    const open = indexedDB.open('/data');
-    open.onerror = () => reject(open.error);
-    open.onsuccess = () => {
-      const db = open.result;
-      if (!db.objectStoreNames.contains('FILE_DATA')) return resolve(null);
-      const get = db.transaction('FILE_DATA').objectStore('FILE_DATA').get('/data/savegame.json');
-      get.onsuccess = () => { db.close(); resolve(get.result ? new TextDecoder().decode(get.result.contents) : null); };
-      get.onerror = () => reject(get.error);
-    };
-  }));
-}
-
-test(`the stored game survives ${kills} kills of the browser`, async () => {
+// The bound is a guard against a browser that does not end, far above a loaded machine's run.
+test(`the stored game survives ${kills} kills of the browser`, { timeout: kills * 60000 }, async () => {
   const random = generator(seed);
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'restaurant-kill-profile-'));
   const figures = { kills: 0, checked: 0, lost: 0, setAside: 0, notNoted: 0, savesNoted: 0, behindMs: 0 };
@@ -88,7 +74,7 @@ test(`the stored game survives ${kills} kills of the browser`, async () => {
       const lines = h.watchConsole(page);
       // What the kill before left, against what that run noted.
       await page.goto(server.url + 'manifest.webmanifest');
-      const stored = await readStored(page);
+      const stored = await h.storedFile(page, 'savegame.json');
       if (run > 0) {
         figures.checked++;
         const stores = notes.filter((n) => n.kind === 'stored');
@@ -136,7 +122,9 @@ test(`the stored game survives ${kills} kills of the browser`, async () => {
       if (kind === 3) page.close({ runBeforeUnload: true }).catch(() => {});
       await new Promise((resolve) => setTimeout(resolve, Math.floor(random() * 60)));
       notes.killedAt = Date.now();
+      const gone = new Promise((resolve) => context.once('close', resolve));
       process.kill(pid, 'SIGKILL');
+      await gone;  // the browser ended with the kill
       figures.kills++;
       figures.savesNoted += notes.filter((n) => n.kind === 'stored').length;
       await context.close().catch(() => {});

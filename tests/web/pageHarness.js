@@ -108,6 +108,44 @@ const playing = (minFrames = 10) => (s) => s.frames >= minFrames;
 // All saves have reached IndexedDB.
 const synced = (s) => s.syncs.started > 0 && s.syncs.finished === s.syncs.started;
 
+// A stored file's text, read from IndexedDB beside the game (null when there is none).
+function storedFile(page, name) {
+  return page.evaluate((key) => new Promise((resolve, reject) => {
+    const open = indexedDB.open('/data');
+    open.onerror = () => reject(open.error);
+    open.onsuccess = () => {
+      const db = open.result;
+      if (!db.objectStoreNames.contains('FILE_DATA')) {
+        db.close();
+        resolve(null);
+        return;
+      }
+      const get = db.transaction('FILE_DATA').objectStore('FILE_DATA').get(key);
+      get.onsuccess = () => {
+        db.close();
+        resolve(get.result ? new TextDecoder().decode(get.result.contents) : null);
+      };
+      get.onerror = () => reject(get.error);
+    };
+  }), '/data/' + name);
+}
+
+// Writes a file's text into IndexedDB beside the game, as the page stores its files.
+function storeFile(page, name, text) {
+  return page.evaluate(([key, contents]) => new Promise((resolve, reject) => {
+    const open = indexedDB.open('/data');
+    open.onerror = () => reject(open.error);
+    open.onsuccess = () => {
+      const db = open.result;
+      const tx = db.transaction('FILE_DATA', 'readwrite');
+      tx.objectStore('FILE_DATA').put({ timestamp: new Date(), mode: 0o100644, contents: new TextEncoder().encode(contents) },
+                                      key);
+      tx.oncomplete = () => { db.close(); resolve(); };
+      tx.onerror = () => reject(tx.error);
+    };
+  }), ['/data/' + name, text]);
+}
+
 // Tells the page it is hidden or shown, as the browser does when the tab is switched or
 // the phone is locked.
 async function setHidden(page, hidden) {
@@ -119,4 +157,4 @@ async function setHidden(page, hidden) {
 }
 
 module.exports = { root, pageDir, serve, launch, launchPersistent, watchConsole, status, waitFor, playing, synced,
-                   setHidden };
+                   storedFile, storeFile, setHidden };

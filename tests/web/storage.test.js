@@ -15,28 +15,6 @@ let server;
 before(async () => { server = await h.serve(); });
 after(async () => { await server.close(); });
 
-// A stored file's text, read from IndexedDB beside the game (null when there is none).
-function storedFile(page, name) {
-  return page.evaluate((key) => new Promise((resolve, reject) => {
-    const open = indexedDB.open('/data');
-    open.onerror = () => reject(open.error);
-    open.onsuccess = () => {
-      const db = open.result;
-      if (!db.objectStoreNames.contains('FILE_DATA')) {
-        db.close();
-        resolve(null);
-        return;
-      }
-      const get = db.transaction('FILE_DATA').objectStore('FILE_DATA').get(key);
-      get.onsuccess = () => {
-        db.close();
-        resolve(get.result ? new TextDecoder().decode(get.result.contents) : null);
-      };
-      get.onerror = () => reject(get.error);
-    };
-  }), '/data/' + name);
-}
-
 const gameFile = (page, name) => page.evaluate((p) => FS.readFile(p, { encoding: 'utf8' }), '/data/' + name);
 const storageMode = (page) => page.evaluate(() => Module.restaurantStorage && Module.restaurantStorage.mode);
 const storageText = (page) => page.evaluate(() => {
@@ -51,23 +29,10 @@ async function storeWallet(context) {
   await page.goto(server.url);
   await h.waitFor(page, (s) => h.playing(5)(s) && h.synced(s), 'a first save');
   await page.goto(server.url + 'manifest.webmanifest');
-  await page.evaluate(() => new Promise((resolve, reject) => {
-    const open = indexedDB.open('/data');
-    open.onerror = () => reject(open.error);
-    open.onsuccess = () => {
-      const db = open.result;
-      const files = db.transaction('FILE_DATA', 'readwrite').objectStore('FILE_DATA');
-      const get = files.get('/data/savegame.json');
-      get.onsuccess = () => {
-        const entry = get.result;
-        const save = JSON.parse(new TextDecoder().decode(entry.contents));
-        save.playerMoney = 777;
-        entry.contents = new TextEncoder().encode(JSON.stringify(save));
-        files.put(entry, '/data/savegame.json').onsuccess = () => { db.close(); resolve(); };
-      };
-    };
-  }));
-  const kept = await storedFile(page, 'savegame.json');
+  const save = JSON.parse(await h.storedFile(page, 'savegame.json'));
+  save.playerMoney = 777;
+  await h.storeFile(page, 'savegame.json', JSON.stringify(save));
+  const kept = await h.storedFile(page, 'savegame.json');
   await page.close();
   return kept;
 }
@@ -120,7 +85,7 @@ test('a start that cannot read the stored game says so, plays unsaved and leaves
       await page.close({ runBeforeUnload: true });
       const check = await context.newPage();
       await check.goto(server.url + 'manifest.webmanifest');
-      assert.equal(await storedFile(check, 'savegame.json'), kept, `${fault}: the stored game changed`);
+      assert.equal(await h.storedFile(check, 'savegame.json'), kept, `${fault}: the stored game changed`);
       await check.close();
     }
     // The stored game is whole: the next start plays it.
@@ -153,7 +118,7 @@ test('a failed sync counts as failed, and the next save writes what it missed', 
     assert.ok(!h.synced(failed));
     await page.evaluate(() => FS.writeFile('/data/other', 'next'));
     await h.waitFor(page, (s) => s.syncs.finished === before.finished + 1, 'the next sync');
-    assert.equal(await storedFile(page, 'probe'), 'lost');
+    assert.equal(await h.storedFile(page, 'probe'), 'lost');
   } finally {
     await browser.close();
   }
@@ -172,41 +137,33 @@ test('under a coarse clock every save reaches IndexedDB', async () => {
     await page.goto(server.url + '?autoplay');
     await h.waitFor(page, (s) => h.playing(5)(s) && h.synced(s), 'a first save');
     // A file written, synced, and written again in the same tick of the clock.
-    const rounds = await page.evaluate(async () => {
-      const state = Module.restaurantStorage;
-      const settled = () => new Promise((resolve) => {
-        const check = () => (!state.scheduled && !state.busy ? resolve() : setTimeout(check, 0));
-        check();
-      });
-      const results = [];
-      for (let i = 0; i < 12; ++i) {
+    const rounds = [];
+    for (let i = 0; i < 12; ++i) {
+      const sameTick = await page.evaluate(async (round) => {
+        const state = Module.restaurantStorage;
+        const settled = () => new Promise((resolve) => {
+          const check = () => (!state.scheduled && !state.busy ? resolve() : setTimeout(check, 0));
+          setTimeout(check, 0);
+        });
         await settled();
         const tick = Date.now();
         while (Date.now() === tick) await new Promise((resolve) => setTimeout(resolve, 1));
         const start = Date.now();
-        FS.writeFile('/data/probe', `first ${i}`);
-        await new Promise((resolve) => setTimeout(resolve, 0));
+        FS.writeFile('/data/probe', `first ${round}`);
         await settled();
-        FS.writeFile('/data/probe', `second ${i}`);
-        results.push({ sameTick: Date.now() === start, want: `second ${i}` });
-        await new Promise((resolve) => setTimeout(resolve, 0));
+        FS.writeFile('/data/probe', `second ${round}`);
+        const same = Date.now() === start;
         await settled();
-        results[i].stored = await new Promise((resolve) => {
-          const get = indexedDB.open('/data');
-          get.onsuccess = () => {
-            const read = get.result.transaction('FILE_DATA').objectStore('FILE_DATA').get('/data/probe');
-            read.onsuccess = () => { get.result.close(); resolve(new TextDecoder().decode(read.result.contents)); };
-          };
-        });
-      }
-      return results;
-    });
+        return same;
+      }, i);
+      rounds.push({ sameTick, stored: await h.storedFile(page, 'probe'), want: `second ${i}` });
+    }
     assert.ok(rounds.some((r) => r.sameTick), 'no round wrote twice in one tick');
     for (const r of rounds) assert.equal(r.stored, r.want);
     // And the game's own save, once the page is hidden.
     await h.setHidden(page, true);
     await h.waitFor(page, (s) => !s.active && h.synced(s), 'the save in IndexedDB');
-    assert.equal(await storedFile(page, 'savegame.json'), await gameFile(page, 'savegame.json'));
+    assert.equal(await h.storedFile(page, 'savegame.json'), await gameFile(page, 'savegame.json'));
   } finally {
     await browser.close();
   }
@@ -247,7 +204,7 @@ test('one tab plays the game: a second one offers to take it over, and the first
       const later = await h.status(first);
       assert.equal(later.frames, stopped.frames, `${way}: the first tab plays on`);
       assert.deepEqual(later.syncs, kept.syncs, `${way}: the first tab synced after losing the game`);
-      assert.equal(await storedFile(second, 'savegame.json'), await gameFile(second, 'savegame.json'), way);
+      assert.equal(await h.storedFile(second, 'savegame.json'), await gameFile(second, 'savegame.json'), way);
 
       // The first tab takes it back: it starts again from the stored game.
       await first.click('#storage-action');
