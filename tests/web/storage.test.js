@@ -140,20 +140,24 @@ test('under a coarse clock every save reaches IndexedDB', async () => {
     const rounds = [];
     for (let i = 0; i < 12; ++i) {
       const sameTick = await page.evaluate(async (round) => {
+        // Each write's sync has started and every sync has ended.
         const state = Module.restaurantStorage;
-        const settled = () => new Promise((resolve) => {
-          const check = () => (!state.scheduled && !state.busy ? resolve() : setTimeout(check, 0));
-          setTimeout(check, 0);
+        const synced = (before) => new Promise((resolve) => {
+          const check = () => (state.started > before && state.started === state.finished + (state.failed || 0)
+            ? resolve() : setTimeout(check, 0));
+          check();
         });
-        await settled();
+        const write = (text) => {
+          const before = state.started;
+          FS.writeFile('/data/probe', text);
+          return synced(before);
+        };
         const tick = Date.now();
         while (Date.now() === tick) await new Promise((resolve) => setTimeout(resolve, 1));
         const start = Date.now();
-        FS.writeFile('/data/probe', `first ${round}`);
-        await settled();
-        FS.writeFile('/data/probe', `second ${round}`);
+        await write(`first ${round}`);
         const same = Date.now() === start;
-        await settled();
+        await write(`second ${round}`);
         return same;
       }, i);
       rounds.push({ sameTick, stored: await h.storedFile(page, 'probe'), want: `second ${i}` });
