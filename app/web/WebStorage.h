@@ -23,7 +23,7 @@ class WebStorage {
 public:
   static constexpr const char* kFolder = "/data";
 
-  // Mounts the folder, waits for this tab's turn to play, reads what IndexedDB holds into
+  // Makes the folder, waits for this tab's turn to play, reads what IndexedDB holds into
   // the folder, then calls `ready` (on the main loop; also when the browser has no
   // IndexedDB or the read failed: the folder then stays in memory for this visit).
   static void Open(std::function<void()> ready);
