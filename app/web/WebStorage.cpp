@@ -302,8 +302,9 @@ EM_JS(void, restaurant_storage_open, (const char* folderName), {
       if (state.mode === 'elsewhere') claim(true);
     });
   };
-  // Without Web Locks the tabs ask each other: a tab that plays answers "mine"; two that
-  // start at once leave the game to the one with the smaller number.
+  // Without Web Locks the tabs ask each other: a tab that plays answers "mine" (within
+  // milliseconds; half a second leaves room for a busy phone); two that start at once leave
+  // the game to the one with the smaller number.
   var me = Math.random();
   var ask = function(steal) {
     if (typeof BroadcastChannel === 'undefined') return read();
