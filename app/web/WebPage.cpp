@@ -110,6 +110,8 @@ bool WebPage::Start(std::string& error) {
   tally_.emplace(session_.Scene());
 
   Listen();
+  // Another tab took the game over: this one ends its game (its saves would go nowhere).
+  WebStorage::WhenTakenOver([this] { Quit(); });
   lastFrame_ = emscripten_get_now();
   emscripten_set_main_loop_arg(&WebPage::FrameThunk, this, 0, false);
   return true;
@@ -250,7 +252,10 @@ std::string WebPage::Status() {
   status["active"] = loop_->IsActive();
   status["size"] = {canvas_.Size().x, canvas_.Size().y};
   status["sound"] = session_.Prefs().GetInt(game::SettingsManager::kSoundKey, 1) == 1;
-  status["syncs"] = {{"started", WebStorage::SyncsStarted()}, {"finished", WebStorage::SyncsFinished()}};
+  status["storage"] = WebStorage::Mode();
+  status["syncs"] = {{"started", WebStorage::SyncsStarted()},
+                     {"finished", WebStorage::SyncsFinished()},
+                     {"failed", WebStorage::SyncsFailed()}};
   if (const eng::GameObject* player = scene.FindFirstWithTag("Player")) {
     const eng::Vec3 p = player->transform.Position();
     status["player"] = {p.x, p.y, p.z};

@@ -1,9 +1,8 @@
 #include "app/web/WebStorage.h"
 
-#include "engine/core/Log.h"
-
 #include <emscripten.h>
 
+#include <cstdlib>
 #include <string>
 #include <utility>
 
@@ -16,32 +15,163 @@ std::function<void()>& Ready() {
   return ready;
 }
 
+std::function<void()>& Taken() {
+  static std::function<void()> taken;
+  return taken;
+}
+
+// The stored files keep the layout the page has always used: one entry per file or folder
+// in the object store "FILE_DATA" of the database named after the folder (version 21, an
+// index "timestamp"), keyed by the full path, with the file's mode, time and contents.
 EM_JS(void, restaurant_storage_open, (const char* folderName), {
   var folder = UTF8ToString(folderName);
-  // While the folder is filled from IndexedDB its changes are not changes of the game.
-  var state = {loading: true, scheduled: false, inFlight: false, again: false, started: 0, finished: 0};
+  var storeName = 'FILE_DATA';
+  var lockName = 'burger-rush-game';
+  var takeOverKey = 'burger-rush-take-over';
+  // changed: the count of the last change of each path; stored: the count each stored path
+  // had when its sync finished (0 for what the read brought in).
+  var state = {mode: 'starting', db: null, transaction: null, busy: false, scheduled: false, again: false,
+               started: 0, finished: 0, failed: 0, changes: 0, changed: {}, stored: {}, hooked: false};
   Module.restaurantStorage = state;
-  // A save writes a temporary file and renames it over the old one in one go: the sync
-  // starts once the code that changed the files has returned, so it never sees a file that
-  // is about to be renamed away.
+  var show = function(text, action, act) {
+    if (Module.showStorage) Module.showStorage(text, action, act);
+  };
+  var inFolder = function(path) {
+    return typeof path === 'string' && path.indexOf(folder + '/') === 0;
+  };
+  var owns = function() {
+    return state.mode === 'reading' || state.mode === 'saving' || state.mode === 'unreadable';
+  };
+
+  var openDb = function(done) {
+    var request;
+    try {
+      request = indexedDB.open(folder, 21);
+    } catch (e) {
+      done(e);
+      return;
+    }
+    request.onupgradeneeded = function() {
+      var db = request.result;
+      var files = db.objectStoreNames.contains(storeName) ? request.transaction.objectStore(storeName)
+                                                          : db.createObjectStore(storeName);
+      if (!files.indexNames.contains('timestamp')) files.createIndex('timestamp', 'timestamp', {unique: false});
+    };
+    request.onsuccess = function() {
+      var db = request.result;
+      db.onclose = function() {
+        if (state.db === db) state.db = null;
+      };
+      done(null, db);
+    };
+    request.onerror = function(e) {
+      e.preventDefault();
+      done(request.error || new Error('the database did not open'));
+    };
+  };
+
+  // Every file and folder under the folder, with its stat.
+  var walk = function() {
+    var found = {};
+    var check = [folder];
+    while (check.length) {
+      var dir = check.pop();
+      FS.readdir(dir).forEach(function(name) {
+        if (name === '.' || name === '..') return;
+        var path = dir + '/' + name;
+        var stat = FS.stat(path);
+        found[path] = stat;
+        if (FS.isDir(stat.mode)) check.push(path);
+      });
+    }
+    return found;
+  };
+
+  var ended = function(error) {
+    state.busy = false;
+    state.transaction = null;
+    if (error) {
+      state.failed++;
+      // A connection the browser lost is opened again by the next sync.
+      if (state.db) {
+        try {
+          state.db.close();
+        } catch (e) {
+        }
+        state.db = null;
+      }
+      if (state.mode === 'saving') console.warn('Saving the game to IndexedDB failed (the next save tries again): ' + error);
+    } else {
+      state.finished++;
+    }
+    if (state.again) run();
+  };
+  // Writes what changed since the last finished sync, in one transaction.
+  var write = function(db) {
+    var versions = {};
+    var local = walk();
+    var tx = db.transaction([storeName], 'readwrite');
+    var files = tx.objectStore(storeName);
+    try {
+      Object.keys(local).forEach(function(path) {
+        var version = state.changed[path] || 0;
+        if (state.stored[path] === version) return;
+        var stat = local[path];
+        var entry = {timestamp: stat.mtime, mode: stat.mode};
+        if (FS.isFile(stat.mode)) entry.contents = FS.readFile(path);
+        files.put(entry, path);
+        versions[path] = version;
+      });
+      Object.keys(state.stored).forEach(function(path) {
+        if (local[path]) return;
+        files.delete(path);
+        versions[path] = null;
+      });
+    } catch (e) {
+      // All of the sync or none of it.
+      tx.abort();
+      throw e;
+    }
+    state.transaction = tx;
+    tx.oncomplete = function() {
+      Object.keys(versions).forEach(function(path) {
+        if (versions[path] === null) delete state.stored[path];
+        else state.stored[path] = versions[path];
+      });
+      ended(null);
+    };
+    tx.onabort = function() {
+      ended(tx.error || new Error('the write was cut short'));
+    };
+  };
   var run = function() {
     state.scheduled = false;
-    if (state.inFlight) {
+    if (state.mode !== 'saving') return;
+    if (state.busy) {
       state.again = true;
       return;
     }
-    state.inFlight = true;
+    state.busy = true;
     state.again = false;
     state.started++;
-    FS.syncfs(false, function(error) {
-      state.inFlight = false;
-      state.finished++;
-      if (error) console.warn('Saving to IndexedDB failed: ' + error);
-      if (state.again) run();
-    });
+    var withDb = function(error, db) {
+      if (error) return ended(error);
+      if (state.mode !== 'saving') return ended(new Error('another tab plays the game'));
+      state.db = db;
+      try {
+        write(db);
+      } catch (e) {
+        ended(e);
+      }
+    };
+    if (state.db) withDb(null, state.db);
+    else openDb(withDb);
   };
+  // A save writes a temporary file and renames it over the old one in one go: the sync
+  // starts once the code that changed the files has returned, so it never sees a file that
+  // is about to be renamed away.
   var sync = function() {
-    if (state.loading || state.scheduled) return;
+    if (state.mode !== 'saving' || state.scheduled) return;
     state.scheduled = true;
     setTimeout(function() {
       if (state.scheduled) run();
@@ -50,37 +180,182 @@ EM_JS(void, restaurant_storage_open, (const char* folderName), {
   state.now = function() {
     if (state.scheduled) run();
   };
-  var inFolder = function(path) {
-    return typeof path === 'string' && (path === folder || path.indexOf(folder + '/') === 0);
+  var change = function(path) {
+    if (!inFolder(path)) return;
+    state.changed[path] = ++state.changes;
+    sync();
   };
-  // Every way a file in the folder changes goes through one of these.
-  var close = FS.close;
-  FS.close = function(stream) {
-    var written = stream && (stream.flags & 3) !== 0 && inFolder(stream.path);
-    var result = close.apply(FS, arguments);
-    if (written) sync();
-    return result;
+
+  // The game starts on what the folder holds. Every way a file in the folder changes goes
+  // through one of these.
+  var start = function() {
+    if (!state.hooked) {
+      state.hooked = true;
+      var close = FS.close;
+      FS.close = function(stream) {
+        var written = stream && (stream.flags & 3) !== 0 && stream.path;
+        var result = close.apply(FS, arguments);
+        if (written) change(written);
+        return result;
+      };
+      ['mkdir', 'rmdir', 'unlink'].forEach(function(name) {
+        var original = FS[name];
+        FS[name] = function(path) {
+          var result = original.apply(FS, arguments);
+          change(path);
+          return result;
+        };
+      });
+      var rename = FS.rename;
+      FS.rename = function(from, to) {
+        var result = rename.apply(FS, arguments);
+        change(from);
+        change(to);
+        return result;
+      };
+    }
+    _restaurant_storage_ready();
   };
-  ['rename', 'unlink', 'rmdir'].forEach(function(name) {
-    var original = FS[name];
-    FS[name] = function(path) {
-      var result = original.apply(FS, arguments);
-      if (inFolder(path)) sync();
-      return result;
+
+  var unreadable = function(error) {
+    if (state.mode !== 'reading') return;
+    state.mode = 'unreadable';
+    var text = 'Your saved game could not be read from the storage of this browser (' + error + '). ' +
+               'This visit is played without saving, and the stored game is kept as it was: reload the page to try again.';
+    console.error(text);
+    show(text, 'Reload', function() { location.reload(); });
+    start();
+  };
+  // The stored entries go into the folder only once all of them were read and are sound.
+  var fill = function(db, entries) {
+    if (state.mode !== 'reading') return;
+    try {
+      entries.forEach(function(item) {
+        var path = item[0], entry = item[1];
+        var sound = inFolder(path) && entry && typeof entry.mode === 'number' &&
+                    (FS.isDir(entry.mode) || (FS.isFile(entry.mode) && entry.contents instanceof Uint8Array));
+        if (!sound) throw new Error('the stored entry ' + path + ' is not a file or folder of the game');
+      });
+      entries.forEach(function(item) {
+        var path = item[0], entry = item[1];
+        if (FS.isDir(entry.mode)) FS.mkdirTree(path, entry.mode);
+        else FS.writeFile(path, entry.contents, {canOwn: true});
+        FS.chmod(path, entry.mode);
+        if (entry.timestamp instanceof Date) FS.utime(path, entry.timestamp, entry.timestamp);
+        state.stored[path] = 0;
+      });
+    } catch (e) {
+      return unreadable(e);
+    }
+    state.db = db;
+    state.mode = 'saving';
+    start();
+  };
+  var read = function() {
+    state.mode = 'reading';
+    show(null);
+    openDb(function(error, db) {
+      if (error) return unreadable(error);
+      var entries = [];
+      try {
+        // Read-write: the read waits for a write that a tab which played before this one
+        // has started.
+        var tx = db.transaction([storeName], 'readwrite');
+        var cursor = tx.objectStore(storeName).openCursor();
+        cursor.onsuccess = function() {
+          var at = cursor.result;
+          if (!at) return;
+          entries.push([at.primaryKey, at.value]);
+          at.continue();
+        };
+        tx.oncomplete = function() { fill(db, entries); };
+        tx.onabort = function() { unreadable(tx.error || new Error('the read was cut short')); };
+      } catch (e) {
+        unreadable(e);
+      }
+    });
+  };
+
+  var taken = function() {
+    if (!owns()) return;
+    state.mode = 'taken';
+    if (state.transaction) {
+      try {
+        state.transaction.abort();
+      } catch (e) {
+      }
+    }
+    console.warn('The game is now played in another tab: this tab stopped and saves nothing more.');
+    show('The game is now played in another tab.', 'Play here', function() {
+      try {
+        sessionStorage.setItem(takeOverKey, '1');
+      } catch (e) {
+      }
+      location.reload();
+    });
+    _restaurant_storage_taken();
+  };
+  var elsewhere = function() {
+    state.mode = 'elsewhere';
+    console.warn('The game is open in another tab: this one waits until you choose to play here.');
+    show('The game is open in another tab or window.', 'Play here', function() {
+      if (state.mode === 'elsewhere') claim(true);
+    });
+  };
+  // Without Web Locks the tabs ask each other: a tab that plays answers "mine" (within
+  // milliseconds; half a second leaves room for a busy phone); two that start at once leave
+  // the game to the one with the smaller number.
+  var me = Math.random();
+  var ask = function(steal) {
+    if (typeof BroadcastChannel === 'undefined') return read();
+    var channel = state.channel || (state.channel = new BroadcastChannel(lockName));
+    channel.onmessage = function(e) {
+      var m = e.data || {};
+      if (owns()) {
+        if (m.ask) channel.postMessage({mine: me});
+        if (m.take) taken();
+      } else if (state.mode === 'asking' && (m.mine || (m.ask && m.ask < me))) {
+        elsewhere();
+      }
     };
-  });
+    if (steal) {
+      channel.postMessage({take: me});
+      return read();
+    }
+    state.mode = 'asking';
+    channel.postMessage({ask: me});
+    setTimeout(function() {
+      if (state.mode === 'asking') read();
+    }, 500);
+  };
+  var claim = function(steal) {
+    if (!navigator.locks) return ask(steal);
+    var held = false;
+    navigator.locks.request(lockName, steal ? {steal: true} : {ifAvailable: true}, function(lock) {
+      if (!lock) return elsewhere();
+      held = true;
+      read();
+      return new Promise(function() {});  // held for as long as the page lives
+    }).catch(function(e) {
+      if (held) taken();
+      else ask(steal);  // no locks here after all (a sandboxed frame)
+    });
+  };
+
   FS.mkdir(folder);
   if (typeof indexedDB === 'undefined') {
+    state.mode = 'memory';
     console.warn('This browser has no IndexedDB: the game is not kept after this visit.');
-    _restaurant_storage_ready();
+    start();
     return;
   }
-  FS.mount(IDBFS, {}, folder);
-  FS.syncfs(true, function(error) {
-    if (error) console.warn('Reading the saved game from IndexedDB failed: ' + error);
-    state.loading = false;
-    _restaurant_storage_ready();
-  });
+  var steal = false;
+  try {
+    steal = sessionStorage.getItem(takeOverKey) === '1';
+    sessionStorage.removeItem(takeOverKey);
+  } catch (e) {
+  }
+  claim(steal);
 });
 
 // The page is going away: what waits for a sync starts now, not after the page is gone.
@@ -88,9 +363,13 @@ EM_JS(void, restaurant_storage_sync_now, (), {
   if (Module.restaurantStorage && Module.restaurantStorage.now) Module.restaurantStorage.now();
 });
 
-EM_JS(int, restaurant_storage_count, (int finished), {
+EM_JS(int, restaurant_storage_count, (int which), {
   var state = Module.restaurantStorage;
-  return state ? (finished ? state.finished : state.started) : 0;
+  return state ? [state.started, state.finished, state.failed][which] : 0;
+});
+
+EM_JS(char*, restaurant_storage_mode, (), {
+  return stringToNewUTF8(Module.restaurantStorage ? Module.restaurantStorage.mode : 'starting');
 });
 
 }  // namespace
@@ -99,14 +378,28 @@ extern "C" EMSCRIPTEN_KEEPALIVE void restaurant_storage_ready() {
   if (auto ready = std::exchange(Ready(), nullptr)) ready();
 }
 
+extern "C" EMSCRIPTEN_KEEPALIVE void restaurant_storage_taken() {
+  if (Taken()) Taken()();
+}
+
 void WebStorage::Open(std::function<void()> ready) {
   Ready() = std::move(ready);
   restaurant_storage_open(kFolder);
 }
 
+void WebStorage::WhenTakenOver(std::function<void()> taken) { Taken() = std::move(taken); }
+
 void WebStorage::SyncNow() { restaurant_storage_sync_now(); }
+
+std::string WebStorage::Mode() {
+  char* mode = restaurant_storage_mode();
+  std::string copy = mode;
+  free(mode);
+  return copy;
+}
 
 int WebStorage::SyncsStarted() { return restaurant_storage_count(0); }
 int WebStorage::SyncsFinished() { return restaurant_storage_count(1); }
+int WebStorage::SyncsFailed() { return restaurant_storage_count(2); }
 
 }  // namespace app

@@ -1,11 +1,21 @@
 #pragma once
-// The page's data folder: "/data", kept in the browser's IndexedDB. The game writes its
-// save file and preferences there as on desktop (into memory); every change of a file
-// under the folder (a file written and closed, renamed or removed) asks for a sync to
-// IndexedDB. Syncs are batched: at most one runs at a time, and changes made while it runs
-// are carried by one more sync after it. The page's pause and quit hooks save, so hiding
-// or closing the page starts a last sync.
+// The page's data folder: "/data", in memory, kept in the browser's IndexedDB. The game
+// writes its save file and preferences there as on desktop; every change of a file under
+// the folder (a file written and closed, renamed or removed, a folder made or removed)
+// asks for a sync to IndexedDB. Syncs are batched: at most one runs at a time, and changes
+// made while it runs are carried by one more sync after it. A sync writes every file
+// changed since the last sync that reached IndexedDB, told by a count of changes (not by
+// the clock, which privacy modes make coarse). The page's pause and quit hooks save, so
+// hiding or closing the page starts a last sync.
+//
+// The stored game is written only by the tab that plays it, and only once it was read:
+// - One tab of the game plays at a time (a Web Lock, or messages between the tabs where the
+//   browser has no Web Locks). A second tab says the game is open elsewhere and offers to
+//   play here; the tab that loses the game to it stops saving at once and stops its game.
+// - A start that cannot read IndexedDB says so on the page and in the console, plays a new
+//   game that is not saved, and leaves what is stored as it was.
 #include <functional>
+#include <string>
 
 namespace app {
 
@@ -13,16 +23,24 @@ class WebStorage {
 public:
   static constexpr const char* kFolder = "/data";
 
-  // Mounts the folder and reads what IndexedDB holds into it, then calls `ready` (on the
-  // main loop; at once when the browser has no IndexedDB, which leaves the folder in
-  // memory for this visit, with a warning).
+  // Makes the folder, waits for this tab's turn to play, reads what IndexedDB holds into
+  // the folder, then calls `ready` (on the main loop; also when the browser has no
+  // IndexedDB or the read failed: the folder then stays in memory for this visit).
   static void Open(std::function<void()> ready);
+  // `taken` is called when another tab took the game over (this tab saves nothing more).
+  static void WhenTakenOver(std::function<void()> taken);
   // Starts the sync that waits for its turn now (the page is being hidden or closed, and
   // the browser may not run anything later).
   static void SyncNow();
-  // Syncs started and syncs finished so far (for the page's status).
+
+  // How the stored game stands, for the page's status: "saving" (read, and this tab writes
+  // it), "unreadable" (the read failed: nothing is written), "memory" (no IndexedDB),
+  // "elsewhere" (another tab plays it), "taken" (another tab took it over), or "starting".
+  static std::string Mode();
+  // Syncs started, finished (all their files reached IndexedDB) and failed so far.
   static int SyncsStarted();
   static int SyncsFinished();
+  static int SyncsFailed();
 };
 
 }  // namespace app

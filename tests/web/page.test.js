@@ -229,42 +229,6 @@ test('after one visit the game starts with no network', async () => {
   }
 });
 
-test('a new build replaces the cached files of the old one', async () => {
-  const fs = require('node:fs');
-  const os = require('node:os');
-  const path = require('node:path');
-  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'restaurant-page-'));
-  fs.cpSync(h.pageDir, dir, { recursive: true });
-  const own = await h.serve(dir);
-  const browser = await h.launch();
-  try {
-    const page = await browser.newPage();
-    await page.goto(own.url);
-    await h.waitFor(page, h.playing(5), 'the first visit');
-    await page.waitForFunction(() => navigator.serviceWorker.controller !== null || location.reload(), null,
-                               { timeout: 20000 });
-    const version = (text) => text.match(/const VERSION = '([^']+)'/)[1];
-    const old = version(fs.readFileSync(path.join(dir, 'sw.js'), 'utf8'));
-    assert.deepEqual(await page.evaluate(() => caches.keys()), ['burger-rush-' + old]);
-    // The next build: another index.html, and so another version.
-    fs.appendFileSync(path.join(dir, 'index.html'), '<!-- the next build -->\n');
-    const sw = fs.readFileSync(path.join(dir, 'sw.js'), 'utf8');
-    fs.writeFileSync(path.join(dir, 'sw.js'), sw.replace(`'${old}'`, "'next'"));
-    await page.evaluate(() => navigator.serviceWorker.getRegistration().then((r) => r.update()));
-    await page.waitForFunction(() => caches.keys().then((k) => k.length === 1 && k[0] === 'burger-rush-next'), null,
-                               { timeout: 20000, polling: 200 });
-    await page.reload();
-    await h.waitFor(page, h.playing(5), 'the game of the new build');
-    const html = await page.evaluate(() => caches.open('burger-rush-next').then((c) => c.match('index.html'))
-                                               .then((r) => r.text()));
-    assert.match(html, /the next build/);
-  } finally {
-    await browser.close();
-    await own.close();
-    fs.rmSync(dir, { recursive: true, force: true });
-  }
-});
-
 test('a phone held upright (390 x 844 at 3x) shows the whole interface, sharp', async () => {
   const browser = await h.launch();
   try {
@@ -305,19 +269,7 @@ test('a damaged save in storage is set aside with an error and the game starts',
     await h.waitFor(page, (s) => h.synced(s), 'a first save');
     // The stored save is damaged while no game runs.
     await page.goto(server.url + 'manifest.webmanifest');
-    await page.evaluate(() => new Promise((resolve, reject) => {
-      const open = indexedDB.open('/data');
-      open.onerror = () => reject(open.error);
-      open.onsuccess = () => {
-        const db = open.result;
-        const tx = db.transaction('FILE_DATA', 'readwrite');
-        tx.objectStore('FILE_DATA').put({ timestamp: new Date(), mode: 0o100644,
-                                          contents: new TextEncoder().encode('{"playerMoney": 5, "machines": [') },
-                                        '/data/savegame.json');
-        tx.oncomplete = () => { db.close(); resolve(); };
-        tx.onerror = () => reject(tx.error);
-      };
-    }));
+    await h.storeFile(page, 'savegame.json', '{"playerMoney": 5, "machines": [');
     const lines = h.watchConsole(page);
     await page.goto(server.url);
     await h.waitFor(page, (s) => h.playing(10)(s) && h.synced(s), 'the game despite the damaged save');

@@ -16,11 +16,21 @@ const types = {
   '.png': 'image/png', '.webmanifest': 'application/manifest+json', '.json': 'application/json',
 };
 
-// Serves the page's folder on 127.0.0.1 at a free port until close().
-async function serve(dir = pageDir) {
+// Serves the page's folder on 127.0.0.1 at a free port until close(). Options: `copies`,
+// first folders of the address that serve the folder too (copies of the game on one site,
+// as '/a/' and '/b/'); `edit(name, bytes, copy)`, what the answer for a file holds instead
+// of its bytes (a server that cuts a file short).
+async function serve(dir = pageDir, { copies = [], edit = null } = {}) {
   const server = http.createServer((req, res) => {
     const url = new URL(req.url, 'http://localhost');
-    const name = url.pathname === '/' ? 'index.html' : decodeURIComponent(url.pathname.slice(1));
+    let copy = '';
+    let name = decodeURIComponent(url.pathname.slice(1));
+    const first = name.split('/')[0];
+    if (copies.includes(first)) {
+      copy = first;
+      name = name.slice(first.length + 1);
+    }
+    if (name === '') name = 'index.html';
     const file = path.join(dir, name);
     if (!file.startsWith(dir) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
       res.writeHead(404).end();
@@ -28,7 +38,8 @@ async function serve(dir = pageDir) {
     }
     res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream',
                          'Cache-Control': 'no-cache' });
-    fs.createReadStream(file).pipe(res);
+    if (edit) res.end(edit(name, fs.readFileSync(file), copy));
+    else fs.createReadStream(file).pipe(res);
   });
   await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
   const sockets = new Set();
@@ -47,12 +58,16 @@ function launch() {
   return chromium.launch({ executablePath: chromiumPath, args: launchArgs });
 }
 
-// A browser whose profile (IndexedDB, service worker) lives in a fresh folder, for reloads.
-async function launchPersistent(options = {}) {
-  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'restaurant-profile-'));
-  const context = await chromium.launchPersistentContext(profile, { executablePath: chromiumPath, args: launchArgs,
-                                                                     ...options });
-  const close = async () => { await context.close(); fs.rmSync(profile, { recursive: true, force: true }); };
+// A browser whose profile (IndexedDB, service worker) lives in a fresh folder, for reloads;
+// or in `profile`, which is kept, for browsers started one after the other on one profile.
+async function launchPersistent(options = {}, profile = null) {
+  const folder = profile || fs.mkdtempSync(path.join(os.tmpdir(), 'restaurant-profile-'));
+  const context = await chromium.launchPersistentContext(folder, { executablePath: chromiumPath, args: launchArgs,
+                                                                    ...options });
+  const close = async () => {
+    await context.close();
+    if (!profile) fs.rmSync(folder, { recursive: true, force: true });
+  };
   return { context, close };
 }
 
@@ -93,6 +108,44 @@ const playing = (minFrames = 10) => (s) => s.frames >= minFrames;
 // All saves have reached IndexedDB.
 const synced = (s) => s.syncs.started > 0 && s.syncs.finished === s.syncs.started;
 
+// A stored file's text, read from IndexedDB beside the game (null when there is none).
+function storedFile(page, name) {
+  return page.evaluate((key) => new Promise((resolve, reject) => {
+    const open = indexedDB.open('/data');
+    open.onerror = () => reject(open.error);
+    open.onsuccess = () => {
+      const db = open.result;
+      if (!db.objectStoreNames.contains('FILE_DATA')) {
+        db.close();
+        resolve(null);
+        return;
+      }
+      const get = db.transaction('FILE_DATA').objectStore('FILE_DATA').get(key);
+      get.onsuccess = () => {
+        db.close();
+        resolve(get.result ? new TextDecoder().decode(get.result.contents) : null);
+      };
+      get.onerror = () => reject(get.error);
+    };
+  }), '/data/' + name);
+}
+
+// Writes a file's text into IndexedDB beside the game, as the page stores its files.
+function storeFile(page, name, text) {
+  return page.evaluate(([key, contents]) => new Promise((resolve, reject) => {
+    const open = indexedDB.open('/data');
+    open.onerror = () => reject(open.error);
+    open.onsuccess = () => {
+      const db = open.result;
+      const tx = db.transaction('FILE_DATA', 'readwrite');
+      tx.objectStore('FILE_DATA').put({ timestamp: new Date(), mode: 0o100644, contents: new TextEncoder().encode(contents) },
+                                      key);
+      tx.oncomplete = () => { db.close(); resolve(); };
+      tx.onerror = () => reject(tx.error);
+    };
+  }), ['/data/' + name, text]);
+}
+
 // Tells the page it is hidden or shown, as the browser does when the tab is switched or
 // the phone is locked.
 async function setHidden(page, hidden) {
@@ -104,4 +157,4 @@ async function setHidden(page, hidden) {
 }
 
 module.exports = { root, pageDir, serve, launch, launchPersistent, watchConsole, status, waitFor, playing, synced,
-                   setHidden };
+                   storedFile, storeFile, setHidden };
