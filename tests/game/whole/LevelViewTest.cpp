@@ -1,0 +1,211 @@
+// The restaurant seen through its camera on the four screens a phone game must fit, with
+// the cook at the grill, the sell station, the front chairs and the door: the cook is big
+// enough to follow, every price reads on a phone, the camera keeps to the room (a strip of
+// lawn at most) and at the station the queue is in sight. Worked out from the camera and
+// the level's geometry; the figures are printed for the record.
+#include "app/GameSession.h"
+#include "engine/input/Camera.h"
+#include "engine/input/Input.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/ui/Renderer.h"
+#include "engine/scene/Scene.h"
+#include "engine/storage/TempFolder.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Text.h"
+#include "game/service/Chair.h"
+#include "game/player/CameraMovement.h"
+
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <string>
+
+namespace {
+
+using eng::Vec2;
+using eng::Vec3;
+
+constexpr float kDt = 1.0f / 60.0f;
+constexpr float kCookHeight = 1.8f;
+// Text is measured as it would be on a phone whose short side is 390 points.
+constexpr float kPhonePoints = 390.0f;
+
+struct Screen {
+  int w, h;
+};
+
+struct View {
+  float cookShare = 0.0f;   // of the screen's height
+  float smallestText = std::numeric_limits<float>::infinity();  // points; infinite: none in sight
+  std::string smallestWhat;
+  float lawnShare = 0.0f;   // of the screen: floor outside the room, or nothing at all
+};
+
+void Walk(const eng::GameObject& o, const std::function<void(const eng::GameObject&)>& f) {
+  if (!o.IsActive()) return;
+  f(o);
+  for (const eng::GameObject* c : o.transform.Children()) Walk(*c, f);
+}
+
+class LevelView : public testing::TestWithParam<Screen> {
+protected:
+  void SetUp() override {
+    app::SessionOptions options;
+    options.dataDir = folder.Path();
+    options.fresh = true;
+    options.seed = 3;
+    std::string error;
+    ASSERT_TRUE(session.Open(options, error)) << error;
+    S().GetInput().screenSize = Size();
+    player = S().FindFirstWithTag("Player");
+    ASSERT_NE(player, nullptr);
+    follow = S().FindFirst<game::CameraMovement>();
+    ASSERT_NE(follow, nullptr);
+    // The grill bought, so its upgrade's price is up as well as the machines' prices.
+    S().Step(kDt);
+    for (const char* path : {"StartMony", "GrillPurchaseSpot"}) S().FindPath(path)->SetActive(false);
+    S().FindPath("GrillStation")->SetActive(true);
+  }
+  eng::Scene& S() { return session.Scene(); }
+  Vec2 Size() const { return Vec2(GetParam().w, GetParam().h); }
+  const eng::Camera& Lens() { return *eng::Camera::Main(S()); }
+
+  // The cook put at `at` and the camera given time to settle.
+  void StandAt(Vec3 at) {
+    player->GetComponent<eng::Rigidbody>()->MoveTo(at);
+    for (int i = 0; i < 90; ++i) S().Step(kDt);
+  }
+  bool OnScreen(Vec3 world, Vec2& at) {
+    return Lens().WorldToScreen(world, Size(), at) && at.x >= 0 && at.y >= 0 && at.x <= Size().x && at.y <= Size().y;
+  }
+  // Where the ray through a screen point meets the floor, if it does.
+  bool FloorUnder(Vec2 point, Vec2& floor) {
+    const eng::Ray ray = Lens().ScreenPointToRay(point, Size());
+    const float y = player->transform.Position().y;
+    if (ray.direction.y > -1e-4f) return false;
+    const Vec3 hit = ray.origin + ray.direction * ((y - ray.origin.y) / ray.direction.y);
+    floor = Vec2(hit.x, hit.z);
+    return true;
+  }
+
+  // Whether a ray meets one of the room's walls (boxes standing on their position).
+  bool OnAWall(const eng::Ray& ray) {
+    for (const eng::GameObject* root : S().Roots()) {
+      const eng::Renderer* r = root->GetComponent<eng::Renderer>();
+      if (root->Name().rfind("Wall", 0) != 0 || !r || r->model != "wall") continue;
+      const Vec3 p = root->transform.Position();
+      const Vec3 lo = p - Vec3(0.5f * r->size.x, 0.0f, 0.5f * r->size.z), hi = p + Vec3(0.5f * r->size.x, r->size.y, 0.5f * r->size.z);
+      float enter = 0.0f, leave = 1e9f;
+      for (int i = 0; i < 3; ++i) {
+        if (std::abs(ray.direction[i]) < 1e-6f) {
+          if (ray.origin[i] < lo[i] || ray.origin[i] > hi[i]) enter = 2e9f;
+          continue;
+        }
+        float a = (lo[i] - ray.origin[i]) / ray.direction[i], b = (hi[i] - ray.origin[i]) / ray.direction[i];
+        if (a > b) std::swap(a, b);
+        enter = std::max(enter, a);
+        leave = std::min(leave, b);
+      }
+      if (enter <= leave) return true;
+    }
+    return false;
+  }
+
+  View Measure() {
+    View v;
+    const Vec3 feet = player->transform.Position();
+    Vec2 a, b;
+    if (Lens().WorldToScreen(feet, Size(), a) && Lens().WorldToScreen(feet + Vec3(0, kCookHeight, 0), Size(), b))
+      v.cookShare = std::abs(a.y - b.y) / Size().y;
+    // Each text of a sign in the world that is in sight: its letters' height on the screen.
+    const Vec3 up = Lens().OwnerTransform().Up();
+    const float points = kPhonePoints / std::min(Size().x, Size().y);
+    for (const eng::GameObject* root : S().Roots())
+      if (root->Name() != "Templates")
+        Walk(*root, [&](const eng::GameObject& o) {
+          const eng::Canvas* canvas = o.GetComponent<eng::Canvas>();
+          if (!canvas || !canvas->worldSpace) return;
+          Walk(o, [&](const eng::GameObject& t) {
+            const eng::Text* text = t.GetComponent<eng::Text>();
+            if (!text) return;
+            const Vec3 centre = o.transform.Position();
+            const float half = 0.5f * text->fontSize / canvas->pixelsPerUnit;
+            Vec2 top, bottom, mid;
+            if (!OnScreen(centre, mid) || !Lens().WorldToScreen(centre + up * half, Size(), top) ||
+                !Lens().WorldToScreen(centre - up * half, Size(), bottom))
+              return;
+            const float size = glm::length(top - bottom) * points;
+            if (size < v.smallestText) {
+              v.smallestText = size;
+              v.smallestWhat = t.Path();
+            }
+          });
+        });
+    // Lawn: where the ray meets neither the room's floor nor one of its walls.
+    const Vec2 lo = Vec2(follow->_frameMinX, follow->_frameMinZ), hi = Vec2(follow->_frameMaxX, follow->_frameMaxZ);
+    int lawn = 0, all = 0;
+    for (float y = 2.0f; y < Size().y; y += 4.0f)
+      for (float x = 2.0f; x < Size().x; x += 4.0f) {
+        ++all;
+        Vec2 f;
+        const bool floor = FloorUnder({x, y}, f) && f.x >= lo.x && f.x <= hi.x && f.y >= lo.y && f.y <= hi.y;
+        if (!floor && !OnAWall(Lens().ScreenPointToRay({x, y}, Size()))) ++lawn;
+      }
+    v.lawnShare = static_cast<float>(lawn) / static_cast<float>(all);
+    return v;
+  }
+
+  TempFolder folder;
+  app::GameSession session;
+  eng::GameObject* player = nullptr;
+  game::CameraMovement* follow = nullptr;
+};
+
+TEST_P(LevelView, TheCookIsBigThePricesReadAndTheCameraKeepsToTheRoom) {
+  // The front chair nearest the west wall: the corner farthest from where the camera starts.
+  Vec3 chair{1e9f};
+  for (const game::Chair* c : S().FindAll<game::Chair>()) {
+    const Vec3 p = c->OwnerTransform().Position();
+    if (p.x + p.z < chair.x + chair.z) chair = p;
+  }
+  const struct {
+    const char* name;
+    Vec3 at;
+  } spots[] = {
+      {"grill", {38.0f, 1.5f, 12.5f}},
+      {"station", {38.0f, 1.5f, 5.6f}},
+      {"chairs", {chair.x + 0.8f, 1.5f, chair.z}},
+      {"door", {40.0f, 1.5f, -10.0f}},
+  };
+  for (const auto& spot : spots) {
+    StandAt(spot.at);
+    const View v = Measure();
+    std::printf("%dx%d %-8s cook %.1f %%  smallest text %.1f pt (%s)  lawn %.1f %%\n", GetParam().w, GetParam().h,
+                spot.name, 100.0f * v.cookShare, v.smallestText, v.smallestWhat.c_str(), 100.0f * v.lawnShare);
+    EXPECT_GE(v.cookShare, 0.08f) << spot.name;
+    EXPECT_GE(v.smallestText, 11.0f) << spot.name << ": " << v.smallestWhat;
+    EXPECT_LE(v.lawnShare, 0.12f) << spot.name;
+    // The cook is in sight, clear of the screen's edges.
+    Vec2 cook;
+    ASSERT_TRUE(OnScreen(player->transform.Position() + Vec3(0, 1.0f, 0), cook)) << spot.name;
+    EXPECT_GT(cook.x, 0.1f * Size().x) << spot.name;
+    EXPECT_LT(cook.x, 0.9f * Size().x) << spot.name;
+    EXPECT_GT(cook.y, 0.15f * Size().y) << spot.name;
+    EXPECT_LT(cook.y, 0.9f * Size().y) << spot.name;
+    if (std::string(spot.name) == "station")
+      for (const char* seen : {"SellStation", "Cashier/OrderBoard", "Queue/Slot0", "Queue/Slot1", "Queue/Slot2"}) {
+        Vec2 at;
+        EXPECT_TRUE(OnScreen(S().FindPath(seen)->transform.Position(), at)) << seen << " out of sight";
+      }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(PhonesAndLaptops, LevelView,
+                         testing::Values(Screen{390, 844}, Screen{720, 1280}, Screen{1280, 720}, Screen{2400, 1080}),
+                         [](const testing::TestParamInfo<Screen>& i) { return fmt::format("{}x{}", i.param.w, i.param.h); });
+
+}  // namespace
