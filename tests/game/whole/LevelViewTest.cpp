@@ -12,6 +12,7 @@
 #include "engine/storage/TempFolder.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Text.h"
+#include "game/effects/ArrowAboveObject.h"
 #include "game/service/Chair.h"
 #include "game/player/CameraMovement.h"
 
@@ -202,6 +203,34 @@ TEST_P(LevelView, TheCookIsBigThePricesReadAndTheCameraKeepsToTheRoom) {
         EXPECT_TRUE(OnScreen(S().FindPath(seen)->transform.Position(), at)) << seen << " out of sight";
       }
   }
+}
+
+// The guide's arrow lands on its target on the screen, nearer to it than to any other step's
+// place, at each step of the first loop in turn, with the cook a few steps from it.
+TEST_P(LevelView, TheGuideArrowLandsOnItsTarget) {
+  for (const char* path : {"StartMony", "GrillPurchaseSpot"}) S().FindPath(path)->SetActive(true);
+  const game::ArrowAboveObject* guide = S().FindFirst<game::ArrowAboveObject>();
+  ASSERT_NE(guide, nullptr);
+  const eng::GameObject& arrow = guide->Owner();
+  for (size_t step = 0; step < guide->targets.size() && arrow.IsActive(); ++step) {
+    eng::GameObject& target = *guide->targets[static_cast<size_t>(guide->CurrentTargetIndex())];
+    StandAt(target.transform.Position() + Vec3(1.5f, 0.0f, -2.5f));
+    ASSERT_EQ(&target, guide->targets[static_cast<size_t>(guide->CurrentTargetIndex())].Get());
+    Vec2 tip, aim;
+    ASSERT_TRUE(OnScreen(arrow.transform.Position(), tip)) << target.Path();
+    ASSERT_TRUE(OnScreen(target.transform.Position() + Vec3(0, game::ArrowAboveObject::SignTop(target), 0), aim))
+        << target.Path();
+    const float off = glm::length(tip - aim);
+    EXPECT_LT(off, 0.06f * Size().y) << target.Path();
+    for (const auto& other : guide->targets) {
+      Vec2 there;
+      if (other.Get() != &target && Lens().WorldToScreen(other->transform.Position(), Size(), there))
+        EXPECT_LT(off, glm::length(tip - there)) << target.Path() << " looks like " << other->Path();
+    }
+    target.SetActive(false);
+    S().Step(kDt);
+  }
+  EXPECT_FALSE(arrow.IsActive()) << "the guide went through every step";
 }
 
 INSTANTIATE_TEST_SUITE_P(PhonesAndLaptops, LevelView,
