@@ -154,7 +154,9 @@ protected:
           });
         });
     // Lawn: where the ray meets neither the room's floor nor one of its walls.
-    const Vec2 lo = Vec2(follow->_frameMinX, follow->_frameMinZ), hi = Vec2(follow->_frameMaxX, follow->_frameMaxZ);
+    const eng::GameObject* room = S().FindPath("Floor");
+    const Vec3 middle = room->transform.Position(), size = room->GetComponent<eng::Renderer>()->size;
+    const Vec2 lo = Vec2(middle.x, middle.z) - 0.5f * Vec2(size.x, size.z), hi = Vec2(middle.x, middle.z) + 0.5f * Vec2(size.x, size.z);
     int lawn = 0, all = 0;
     for (float y = 2.0f; y < Size().y; y += 4.0f)
       for (float x = 2.0f; x < Size().x; x += 4.0f) {
@@ -255,7 +257,7 @@ TEST_P(LevelView, TheCookIsBigThePricesReadAndTheCameraKeepsToTheRoom) {
                 spot.name, 100.0f * v.cookShare, v.smallestText, v.smallestWhat.c_str(), 100.0f * v.lawnShare);
     EXPECT_GE(v.cookShare, 0.08f) << spot.name;
     EXPECT_GE(v.smallestText, 11.0f) << spot.name << ": " << v.smallestWhat;
-    EXPECT_LE(v.lawnShare, 0.12f) << spot.name;
+    EXPECT_LE(v.lawnShare, 0.06f) << spot.name;
     // The cook is in sight, clear of the screen's edges.
     Vec2 cook;
     ASSERT_TRUE(OnScreen(player->transform.Position() + Vec3(0, 1.0f, 0), cook)) << spot.name;
@@ -272,8 +274,8 @@ TEST_P(LevelView, TheCookIsBigThePricesReadAndTheCameraKeepsToTheRoom) {
       for (size_t j = i + 1; j < signs.size(); ++j)
         EXPECT_FALSE(Overlap(signs[i].second, signs[j].second)) << spot.name << ": " << signs[i].first << " and " << signs[j].first;
       for (const auto& [panel, frame] : panels) {
-        // Upright, the band at the top (the wallet, the bonus timer) still covers the far
-        // signs at the top edge (the grill's, seen from the sell station).
+        // Upright, the band at the top (the wallet, the bonus timer) still covers the sign
+        // of the machine the cook stands at, or of one far behind, at the top edge.
         if (Size().x < Size().y && (panel == "HUD/Wallet" || panel == "HUD/Bonus")) continue;
         EXPECT_FALSE(Overlap(signs[i].second, frame)) << spot.name << ": " << panel << " over " << signs[i].first;
       }
