@@ -1,5 +1,5 @@
 // The restaurant seen through its camera on the four screens a phone game must fit, with
-// the cook at the grill, the sell station, the front chairs and the door: the cook is big
+// the cook at the grill, the sell station, the front chairs, the door and a pay point: the cook is big
 // enough to follow, every price reads on a phone, the camera keeps to the room (a strip of
 // lawn at most), at the station the queue is in sight, and no sign covers another, the
 // cook's head or a panel of the interface. Worked out from the camera and the level's
@@ -248,6 +248,7 @@ TEST_P(LevelView, TheCookIsBigThePricesReadAndTheCameraKeepsToTheRoom) {
       {"station", {38.0f, 1.5f, 5.6f}},
       {"chairs", {chair.x, 1.5f, chair.z}},  // cleaning it: its broom sign is up
       {"door", {40.0f, 1.5f, -10.0f}},
+      {"paypoint", S().FindPath("BuySoda")->transform.Position() + Vec3(0.0f, 0.0f, -2.0f)},  // a price in sight
   };
   for (const auto& spot : spots) {
     front->cleaningCanvas->SetActive(std::string(spot.name) == "chairs");
