@@ -6,9 +6,11 @@
 #include "game/ads/AdsInitializer.h"
 #include "game/ads/BannerAd.h"
 #include "game/ads/DeactivateObject.h"
+#include "game/ads/PauseUnderPanel.h"
 #include "game/ads/InterstitialAd.h"
 #include "game/ads/RewardedAdsButton.h"
 #include "game/ads/SettingsManager.h"
+#include "game/ads/ToggleObject.h"
 #include "game/customers/NPCController.h"
 #include "game/customers/NPCPool.h"
 #include "game/customers/NPCSpawner.h"
@@ -101,6 +103,8 @@ void RegisterGameComponents() {
   r.Register<SettingsManager>("SettingsManager");
   r.Register<ActivateObject>("ActivateObject");
   r.Register<DeactivateObject>("DeactivateObject");
+  r.Register<ToggleObject>("ToggleObject");
+  r.Register<PauseUnderPanel>("PauseUnderPanel");
 
   // effects
   r.Register<DoorOpener>("DoorOpener");

@@ -53,6 +53,7 @@ void PointerRouter::Down(eng::Scene& scene, int id, eng::Vec2 point, eng::Vec2 s
   if (Find(id)) Up(scene, id, point, screenSize);
   Pointer p;
   p.id = id;
+  p.downAt = point;
   const render::AdOverlay overlay = render::AdOverlay::For(scene, screenSize);
   const Target ad = AdTarget(scene, point, screenSize);
   if (overlay.fullScreen || ad != Target::Joystick) {
@@ -78,6 +79,10 @@ void PointerRouter::Move(eng::Scene& scene, int id, eng::Vec2 point, eng::Vec2 s
   Pointer* p = Find(id);
   if (!p) return;
   if (p->touchesScene) scene.GetInput().Move(id, point);
+  if (p->target == Target::Button && glm::length(point - p->downAt) > kDragSlop * render::HudScale(screenSize)) {
+    p->target = Target::None;  // a drag, not a tap
+    p->button = {};
+  }
   if (p->target == Target::Joystick)
     if (eng::Joystick* stick = scene.FindFirst<eng::Joystick>()) stick->Drag(point / render::HudScale(screenSize));
 }

@@ -4,7 +4,9 @@
 // part of the interface or a figure in the world that reacts to taps (neither shows the
 // joystick; the figure sees the touch), or else on the floating joystick (one finger
 // steers at a time). A button is clicked when the
-// finger lifts over the same button. Every touch outside the ad overlay also reaches the
+// finger lifts over the same button, unless it has moved more than kDragSlop reference
+// pixels on the way (a drag that starts on a button, as a thumb steering does, presses
+// nothing). Every touch outside the ad overlay also reaches the
 // scene's touch list, so game code sees taps. Positions are screen pixels, origin top left;
 // the joystick gets them in the interface's reference pixels (render/UiLayout.h), so its
 // radius means the same reach on every screen.
@@ -24,6 +26,9 @@ class SessionRecorder;
 
 class PointerRouter {
 public:
+  // How far (in the interface's reference pixels) a finger may move and still tap.
+  static constexpr float kDragSlop = 16.0f;
+
   void Down(eng::Scene& scene, int id, eng::Vec2 point, eng::Vec2 screenSize);
   void Move(eng::Scene& scene, int id, eng::Vec2 point, eng::Vec2 screenSize);
   void Up(eng::Scene& scene, int id, eng::Vec2 point, eng::Vec2 screenSize);
@@ -43,6 +48,7 @@ private:
     int id = 0;
     Target target = Target::None;
     eng::Ref<eng::Button> button;
+    eng::Vec2 downAt{0.0f};
     bool touchesScene = true;
   };
   Pointer* Find(int id);

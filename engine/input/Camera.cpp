@@ -13,7 +13,8 @@ void Camera::Fields(FieldList<Camera>& f) {
       .add("farPlane", &Camera::farPlane)
       .add("background", &Camera::background)
       .add("fitWidth", &Camera::fitWidth)
-      .add("fitDistance", &Camera::fitDistance);
+      .add("fitDistance", &Camera::fitDistance)
+      .add("fitMaxPullBack", &Camera::fitMaxPullBack);
 }
 
 Camera* Camera::Main(const Scene& scene) {
@@ -37,7 +38,8 @@ float Camera::PullBack(float aspect) const {
   // Half the width of the view per unit ahead.
   const float across = std::tan(glm::radians(fieldOfView) * 0.5f) * std::max(aspect, 1e-6f);
   if (fitWidth <= 0.0f || across <= 0.0f) return 0.0f;
-  return std::max(0.0f, fitWidth * 0.5f / across - fitDistance);
+  const float back = std::max(0.0f, fitWidth * 0.5f / across - fitDistance);
+  return fitMaxPullBack > 0.0f ? std::min(back, fitMaxPullBack) : back;
 }
 
 Vec3 Camera::Eye(float aspect) const {

@@ -6,6 +6,8 @@
 // across. With `fitWidth` set, the eye backs away along its view axis until at least
 // `fitWidth` world units fit across the screen at `fitDistance` in front of the camera's
 // placed position; the angles of view stay the same, so nothing new comes in sight above.
+// With `fitMaxPullBack` set it backs away no further than that, so what is near the
+// camera stays large enough to see on a narrow screen (which then sees less across).
 // The object's transform is not moved: the eye is where the camera looks from.
 #include "engine/core/MathUtil.h"
 #include "engine/scene/Component.h"
@@ -28,6 +30,7 @@ public:
   Vec4 background{0.55f, 0.75f, 0.9f, 1.0f};
   float fitWidth = 0.0f;      // world units kept in view across the screen; 0: no fitting
   float fitDistance = 10.0f;  // where they are measured, along the view axis
+  float fitMaxPullBack = 0.0f;  // the farthest the eye backs away; 0: no limit
 
   // How far the eye backs away on a screen of this width / height.
   float PullBack(float aspect) const;

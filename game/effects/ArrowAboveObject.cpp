@@ -1,6 +1,8 @@
 #include "game/effects/ArrowAboveObject.h"
 
 #include "engine/scene/GameObject.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Rect.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,6 +13,25 @@ bool ArrowAboveObject::IsTargetActive(int index) const {
   if (index < 0 || index >= static_cast<int>(targets.size())) return false;
   const auto& target = targets[static_cast<size_t>(index)];
   return target && target->IsActiveInScene();
+}
+
+float ArrowAboveObject::SignTop(const eng::GameObject& target) {
+  float top = 0.0f;
+  const float base = target.transform.Position().y;
+  auto visit = [&](const auto& self, const eng::GameObject& o) -> void {
+    if (!o.IsActive()) return;
+    const eng::Canvas* canvas = o.GetComponent<eng::Canvas>();
+    const eng::Rect* rect = o.GetComponent<eng::Rect>();
+    // A sign that stands (not a marking on the floor): its upper edge, taken as upright.
+    if (canvas && canvas->worldSpace && rect && canvas->pixelsPerUnit > 0.0f && std::abs(o.transform.Up().y) > 0.5f) {
+      const float above = rect->size.y * (1.0f - rect->pivot.y) / canvas->pixelsPerUnit * o.transform.LossyScale().y;
+      top = std::max(top, o.transform.Position().y + above - base);
+      return;
+    }
+    for (const eng::GameObject* child : o.transform.Children()) self(self, *child);
+  };
+  for (const eng::GameObject* child : target.transform.Children()) visit(visit, *child);
+  return top;
 }
 
 void ArrowAboveObject::OnFrame() {
@@ -26,7 +47,7 @@ void ArrowAboveObject::OnFrame() {
   if (!target) return;
   const eng::Vec3 p = target->transform.Position();
   const float bob = floatAmplitude * std::sin(static_cast<float>(GetTime().time) * floatFrequency);
-  OwnerTransform().SetPosition({p.x, p.y + heightAboveTarget + bob, p.z});
+  OwnerTransform().SetPosition({p.x, p.y + SignTop(*target) + heightAboveTarget + bob, p.z});
 }
 
 }  // namespace game

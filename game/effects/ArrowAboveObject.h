@@ -3,6 +3,11 @@
 // current target is switched off (its step is done) the arrow moves on to the next one, at
 // most one per frame and never back; once the last target is off, the guide and its ground
 // arrow switch themselves off. Progress is read only from the targets' activation.
+//
+// The arrow's tip hovers `heightAboveTarget` over the top of the target's own standing
+// signs (a pay point's price disc), or over the target itself when it has none: close
+// over what it points at, so that from any camera it lands on the target on the screen
+// and not on whatever stands behind it.
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/Ref.h"
@@ -30,6 +35,8 @@ public:
   void OnFrame() override;
 
   int CurrentTargetIndex() const { return currentTargetIndex; }
+  // How far the top of the target's standing signs rises above its position; 0 without any.
+  static float SignTop(const eng::GameObject& target);
 
 private:
   // A target that is gone counts as switched off.

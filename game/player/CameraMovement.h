@@ -3,12 +3,12 @@
 // has in the scene. Height and rotation stay as placed.
 //
 // With a frame set (`_frameMinX` < `_frameMaxX`, world X of the restaurant's walls) the
-// camera, looking along +Z, keeps its view across inside that range at the main camera's
-// fitting distance: it stops short of a wall instead of showing what lies past it, and
-// stays on the middle when the screen sees more than the whole range. With a frame from
-// front to back (`_frameMinZ` < `_frameMaxZ`) a screen that sees more floor from its
-// bottom edge to its top edge than the frame holds (a phone held upright) keeps the
-// frame's middle in the middle of the screen instead of following the player's Z.
+// camera, looking along +Z, keeps its view across inside that range at the player's depth
+// in the picture: it stops short of a wall instead of showing what lies past it, and stays
+// on the middle when the screen sees more than the whole range. With a frame from
+// front to back (`_frameMinZ` < `_frameMaxZ`) it stops where the bottom edge of the screen
+// reaches the front of the frame and where the top edge reaches its back, and stays on the
+// frame's middle when the screen sees more floor from bottom to top than the frame holds.
 // Without a frame it follows the player exactly.
 #include "engine/core/MathUtil.h"
 #include "engine/scene/Behaviour.h"
@@ -44,8 +44,8 @@ public:
   void Follow();
 
 private:
-  // Where the camera's X and Z go for the player at `at`.
-  float FramedX(float x) const;
+  // Where the camera's X and Z go for the player at `at` (X with the camera at `cameraZ`).
+  float FramedX(eng::Vec3 at, float cameraZ) const;
   float FramedZ(eng::Vec3 at) const;
 
   eng::Ref<eng::GameObject> _camera;

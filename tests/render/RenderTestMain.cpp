@@ -16,6 +16,7 @@
 #include "engine/scenefile/SceneLoader.h"
 #include "game/GameComponents.h"
 #include "game/persistence/SaveManager.h"
+#include "game/service/Chair.h"
 
 #include <gtest/gtest.h>
 
@@ -29,7 +30,8 @@ namespace {
 
 // The restaurant at a moment of its first loop, stepped without drawing: "grill" (bought,
 // the cook at its stand until the stack is full), "sell" (the cook at the sell station
-// with a customer waiting for an order), "hud" (the ad offer ready and the bonus timer up)
+// with a customer waiting for an order), "chairs" and "door" (the cook beside the front
+// chair nearest the west wall, at the door), "hud" (the ad offer ready and the bonus timer up)
 // or "panel" (the settings panel open).
 // A "-bare" ending hides every sign in the world before the picture. Prints where the
 // cook's chest and head land on the screen.
@@ -49,11 +51,19 @@ void Stage(eng::Scene& scene, const std::string& what, eng::Vec2 screen, const s
     if (auto* body = player->GetComponent<eng::Rigidbody>()) body->MoveTo(at);
     else player->transform.SetPosition(at);
   };
-  if (moment == "grill" || moment == "sell") {
+  if (moment == "grill" || moment == "sell" || moment == "chairs" || moment == "door") {
     set("StartMony", false);
     set("GrillPurchaseSpot", false);
     set("GrillStation", true);
-    standAt(moment == "grill" ? eng::Vec3(38.0f, 1.5f, 12.5f) : eng::Vec3(38.0f, 1.5f, 5.6f));
+    eng::Vec3 chair{1e9f};
+    for (const game::Chair* c : scene.FindAll<game::Chair>()) {
+      const eng::Vec3 p = c->OwnerTransform().Position();
+      if (p.x + p.z < chair.x + chair.z) chair = p;
+    }
+    standAt(moment == "grill"    ? eng::Vec3(38.0f, 1.5f, 12.5f)
+            : moment == "sell"   ? eng::Vec3(38.0f, 1.5f, 5.6f)
+            : moment == "chairs" ? eng::Vec3(chair.x + 0.8f, 1.5f, chair.z)
+                                 : eng::Vec3(40.0f, 1.5f, -10.0f));
   }
   if (moment == "hud") {
     set("HUD/AdOffer", true);

@@ -10,6 +10,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Rect.h"
+#include "engine/ui/Renderer.h"
 #include "game/GameComponents.h"
 
 #include <fmt/format.h>
@@ -316,7 +317,8 @@ TEST_P(LevelShots, NoSignCoversTheCookAtTheGrillOrTheSellStation) {
   }
 }
 
-// A machine's status sign keeps its food icon, its MAX badge and its progress bar apart.
+// A machine's status sign keeps its food icon, its MAX badge and its progress bar apart,
+// and keeps clear of the menu board behind the machines.
 TEST(LevelSigns, AMachinesStatusSignShowsItsIconMaxAndProgressApart) {
   game::RegisterGameComponents();
   eng::Scene scene;
@@ -336,6 +338,13 @@ TEST(LevelSigns, AMachinesStatusSignShowsItsIconMaxAndProgressApart) {
     const render::UiFrame root = render::WorldCanvasFrame(*sign);
     visit(*sign, root);
     ASSERT_EQ(parts.size(), 3u) << status;
+    // The menu board on the back wall hangs between the machines' signs, not behind one.
+    const eng::GameObject* board = scene.FindPath("MenuBoard");
+    ASSERT_NE(board, nullptr);
+    const float boardX = board->transform.Position().x, boardHalf = 0.5f * board->GetComponent<eng::Renderer>()->size.x;
+    const float signX = sign->transform.Position().x;
+    const float signHalf = 0.5f * root.size.x / sign->GetComponent<eng::Canvas>()->pixelsPerUnit;
+    EXPECT_TRUE(signX + signHalf <= boardX - boardHalf || signX - signHalf >= boardX + boardHalf) << status << " over the menu board";
     for (const auto& [a, fa] : parts) {
       EXPECT_GE(fa.Min().x, root.Min().x) << status << "/" << a;
       EXPECT_LE(fa.Max().x, root.Max().x) << status << "/" << a;

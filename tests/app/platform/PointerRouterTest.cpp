@@ -89,6 +89,27 @@ TEST_F(PointerRouterTest, ATapOnAButtonClicksItOnceWhenLiftedOverIt) {
   EXPECT_EQ(clicks, 1);
 }
 
+// A drag that starts on a button (a thumb going for the stick) presses nothing, even when
+// it comes back over the button; a finger that trembles a little still taps. The slop is
+// in reference pixels: twice the pixels on a screen twice as dense.
+TEST_F(PointerRouterTest, ADragThatStartsOnAButtonDoesNotPressIt) {
+  const struct {
+    Vec2 screen;
+    float slide;
+    int clicks;
+  } cases[] = {{kScreen, 10.0f, 1}, {kScreen, 30.0f, 0}, {2.0f * kScreen, 30.0f, 1}, {2.0f * kScreen, 40.0f, 0}};
+  for (const auto& c : cases) {
+    clicks = 0;
+    const Vec2 at = Vec2(50.0f) * (c.screen.x / kScreen.x);
+    router.Down(scene, 1, at, c.screen);
+    router.Move(scene, 1, at + Vec2(c.slide, 0.0f), c.screen);
+    EXPECT_EQ(router.Pressed() != nullptr, c.clicks == 1) << c.slide;
+    router.Move(scene, 1, at, c.screen);
+    router.Up(scene, 1, at, c.screen);
+    EXPECT_EQ(clicks, c.clicks) << c.screen.x << " wide, slid " << c.slide;
+  }
+}
+
 TEST_F(PointerRouterTest, OneFingerSteersTheJoystickAndEveryTouchReachesTheScene) {
   router.Down(scene, 1, {600, 400}, kScreen);
   ASSERT_TRUE(stick->IsHeld());

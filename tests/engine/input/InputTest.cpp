@@ -72,6 +72,12 @@ TEST(CameraTest, AFittedWidthBacksTheEyeAwayOnNarrowScreensOnly) {
   const eng::Vec3 hit = ray.origin + ray.direction * ((10.0f - ray.origin.z) / ray.direction.z);
   EXPECT_NEAR(hit.x, 8.0f, 1e-3f);
   EXPECT_NEAR(cam.HalfWidthInView(9.0f / 16.0f), 8.0f, 1e-3f);
+
+  // A limit keeps the eye near: the screen then sees less than the fitted width.
+  cam.fitMaxPullBack = 5.0f;
+  EXPECT_EQ(cam.PullBack(9.0f / 16.0f), 5.0f);
+  EXPECT_EQ(cam.PullBack(16.0f / 9.0f), 0.0f);
+  EXPECT_LT(cam.HalfWidthInView(9.0f / 16.0f), 8.0f);
 }
 
 }  // namespace

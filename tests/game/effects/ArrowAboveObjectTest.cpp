@@ -1,6 +1,8 @@
 #include "game/effects/ArrowAboveObject.h"
 
 #include "engine/scene/Scene.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Rect.h"
 
 #include <gtest/gtest.h>
 
@@ -105,6 +107,34 @@ TEST_F(ArrowAboveObjectTest, ATargetUnderAnInactiveParentCountsAsDone) {
   parent.SetActive(false);
   Frame();
   ExpectOver(*targets[1]);
+}
+
+// Over a target with a standing sign (a pay point's price disc) the arrow hovers over the
+// sign's top; a marking on the floor and a hidden sign do not lift it.
+TEST_F(ArrowAboveObjectTest, HoversOverTheTopOfTheTargetsStandingSign) {
+  Build(1);
+  guide->floatAmplitude = 0.0f;
+  guide->heightAboveTarget = 0.4f;
+  auto sign = [&](const char* name, eng::Vec3 at, eng::Vec3 turn, float height) -> eng::GameObject& {
+    auto& o = scene.CreateObject(name);
+    o.transform.SetParent(targets[0], false);
+    o.transform.SetLocalPosition(at);
+    o.transform.SetEulerAngles(turn);
+    auto& canvas = o.AddComponent<eng::Canvas>();
+    canvas.worldSpace = true;
+    canvas.pixelsPerUnit = 100.0f;
+    o.AddComponent<eng::Rect>().size = {120.0f, height};
+    return o;
+  };
+  sign("Spot", {0.0f, 0.05f, 0.0f}, {90.0f, 0.0f, 0.0f}, 300.0f);  // flat on the floor
+  Frame();
+  EXPECT_NEAR(arrow->transform.Position().y, 1.0f + 0.4f, 1e-5f) << "a floor marking";
+  eng::GameObject& label = sign("Label", {0.0f, 1.3f, 0.0f}, {0.0f, 0.0f, 0.0f}, 150.0f);
+  Frame();
+  EXPECT_NEAR(arrow->transform.Position().y, 1.0f + 1.3f + 0.75f + 0.4f, 1e-5f) << "over the disc";
+  label.SetActive(false);
+  Frame();
+  EXPECT_NEAR(arrow->transform.Position().y, 1.0f + 0.4f, 1e-5f) << "a hidden sign";
 }
 
 TEST_F(ArrowAboveObjectTest, WithoutAGroundArrowOnlyTheGuideSwitchesOff) {

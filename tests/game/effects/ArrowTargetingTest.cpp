@@ -76,6 +76,31 @@ TEST_F(ArrowTargetingTest, HiddenAtOrWithinTheThresholdShownBeyondIt) {
   }
 }
 
+// Out from under the cook: the arrow lies ahead of its place at the cook's feet, towards
+// the target, wherever the cook walks; whether it shows is still measured from its place.
+TEST_F(ArrowTargetingTest, AheadOfItsPlaceTowardsTheTarget) {
+  eng::GameObject& cook = scene.CreateObject("Cook");
+  arrow->transform.SetParent(&cook, false);
+  arrow->transform.SetLocalPosition({0.0f, 0.06f, 0.0f});
+  pointer->distanceAhead = 1.5f;
+  pointer->visibilityDistanceThreshold = 2.0f;
+  const struct {
+    eng::Vec3 cook, target, arrowAt;
+    bool shown;
+  } cases[] = {
+      {{0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 5.0f}, {0.0f, 0.06f, 1.5f}, true},
+      {{4.0f, 0.0f, 1.0f}, {1.0f, 0.0f, 5.0f}, {3.1f, 0.06f, 2.2f}, true},
+      {{4.0f, 0.0f, 1.0f}, {4.0f, 0.0f, 2.9f}, {4.0f, 0.06f, 2.5f}, false},  // 1.9 from the cook
+  };
+  for (const auto& c : cases) {
+    cook.transform.SetPosition(c.cook);
+    target->transform.SetPosition(c.target);
+    Frame();
+    ExpectVec(arrow->transform.Position(), c.arrowAt);
+    EXPECT_EQ(renderer->shown, c.shown);
+  }
+}
+
 TEST_F(ArrowTargetingTest, WithoutATargetNothingChanges) {
   pointer->target.Reset();
   renderer->shown = false;

@@ -115,62 +115,79 @@ TEST_F(CameraMovementTest, WithTimeStoppedMidGameJumpsToTheTarget) {
   EXPECT_FLOAT_EQ(camera->transform.Position().z, Target().z);
 }
 
-// A framed camera stops short of the walls: its view across (8.29 either side at a
-// 1280x720 screen) stays between them, and on the middle when it sees more than the room.
-TEST_F(CameraMovementTest, AFramedCameraKeepsItsViewBetweenTheWalls) {
-  auto& lens = camera->AddComponent<eng::Camera>();
-  lens.fieldOfView = 50.0f;
-  lens.fitDistance = 10.0f;
-  scene.GetInput().screenSize = {1280.0f, 720.0f};
-  follow->_speed = 1.0f;
-  const float half = lens.HalfWidthInView(1280.0f / 720.0f);
-  const struct {
-    float minX, maxX, playerX, cameraX;
-  } cases[] = {
-      {0.0f, 0.0f, 40.0f, 40.0f + kCameraStart.x},  // no frame: the player's X plus the offset
-      {0.0f, 30.0f, 12.0f, 12.0f + kCameraStart.x},
-      {0.0f, 30.0f, -5.0f, half},
-      {0.0f, 30.0f, 29.0f, 30.0f - half},
-      {0.0f, 10.0f, 9.0f, 5.0f},  // the screen sees more than the room
-  };
-  Frames(1);
-  for (const auto& c : cases) {
-    follow->_frameMinX = c.minX;
-    follow->_frameMaxX = c.maxX;
-    player->transform.SetPosition({c.playerX, 0.0f, 0.0f});
-    Frames(3);
-    EXPECT_NEAR(camera->transform.Position().x, c.cameraX, 1e-3f) << c.minX << ".." << c.maxX << " at " << c.playerX;
-    EXPECT_NEAR(camera->transform.Position().z, kCameraStart.z, 1e-3f);
+// A framed camera (looking along +Z, as the level's does) on a screen of its own.
+class FramedCameraTest : public CameraMovementTest {
+protected:
+  FramedCameraTest() {
+    camera->transform.SetEulerAngles({45.0f, 0.0f, 0.0f});
+    lens = &camera->AddComponent<eng::Camera>();
+    lens->fieldOfView = 35.0f;
+    follow->_speed = 1.0f;
   }
+  // Where the ray through a screen point meets the floor (the player's height, 0).
+  eng::Vec3 Floor(eng::Vec2 point) {
+    const eng::Ray ray = lens->ScreenPointToRay(point, scene.GetInput().screenSize);
+    return ray.origin + ray.direction * (-ray.origin.y / ray.direction.y);
+  }
+  eng::Vec2 Screen() { return scene.GetInput().screenSize; }
+  eng::Vec2 PlayerOnScreen() {
+    eng::Vec2 at;
+    EXPECT_TRUE(lens->WorldToScreen(player->transform.Position(), Screen(), at));
+    return at;
+  }
+
+  eng::Camera* lens = nullptr;
+};
+
+// Sideways it stops where the screen's edge, on the player's row, reaches a wall, and stays
+// on the middle when the screen sees more than the room.
+TEST_F(FramedCameraTest, StopsWhereTheScreensSideReachesAWall) {
+  scene.GetInput().screenSize = {720.0f, 1280.0f};
+  follow->_frameMinX = 0.0f;
+  follow->_frameMaxX = 30.0f;
+  Frames(1);
+  const struct {
+    float playerX, playerZ;
+    int wall;  // -1: the left one in sight at the screen's left edge, 1: the right one, 0: neither
+  } cases[] = {{15.0f, 0.0f, 0}, {-2.0f, 0.0f, -1}, {-2.0f, 6.0f, -1}, {29.5f, -3.0f, 1}};
+  for (const auto& c : cases) {
+    player->transform.SetPosition({c.playerX, 0.0f, c.playerZ});
+    Frames(3);
+    const eng::Vec2 at = PlayerOnScreen();
+    if (c.wall == 0) {
+      EXPECT_NEAR(camera->transform.Position().x, c.playerX + kCameraStart.x, 1e-3f) << c.playerX;
+      continue;
+    }
+    const float edge = Floor({c.wall < 0 ? 0.0f : Screen().x, at.y}).x;
+    EXPECT_NEAR(edge, c.wall < 0 ? 0.0f : 30.0f, 1e-2f) << c.playerX << "," << c.playerZ;
+  }
+  follow->_frameMaxX = 4.0f;  // a room narrower than the screen's view
+  player->transform.SetPosition({3.0f, 0.0f, 0.0f});
+  Frames(3);
+  EXPECT_NEAR(camera->transform.Position().x, 2.0f, 1e-3f);
 }
 
-// Held upright with the room's width fitted, the screen sees more floor from bottom to top
-// than the room is deep: the room's middle stays in the middle. Sideways it follows.
-TEST_F(CameraMovementTest, AFramedCameraCentresARoomItSeesWholeFromFrontToBack) {
-  camera->transform.SetEulerAngles({55.0f, 0.0f, 0.0f});
-  auto& lens = camera->AddComponent<eng::Camera>();
-  lens.fieldOfView = 50.0f;
-  lens.fitWidth = 30.0f;
-  lens.fitDistance = 12.0f;
-  follow->_speed = 1.0f;
+// From front to back it stops where the bottom edge of the screen reaches the front of the
+// frame and the top edge its back; it stays on the middle of a frame it sees whole.
+TEST_F(FramedCameraTest, StopsWhereTheScreensBottomOrTopReachesTheFrame) {
+  scene.GetInput().screenSize = {1280.0f, 720.0f};
   follow->_frameMinZ = -20.0f;
-  follow->_frameMaxZ = 20.0f;
+  follow->_frameMaxZ = 30.0f;
   Frames(1);
   const struct {
-    eng::Vec2 screen;
-    float playerZ, cameraZ;
-  } cases[] = {
-      {{720.0f, 1280.0f}, 15.0f, kCameraStart.z},  // the room's middle, 0, plus the offset
-      {{720.0f, 1280.0f}, -12.0f, kCameraStart.z},
-      {{1280.0f, 720.0f}, 15.0f, 15.0f + kCameraStart.z},
-      {{1280.0f, 720.0f}, -12.0f, -12.0f + kCameraStart.z},
-  };
+    float playerZ;
+    int edge;  // -1: the bottom edge meets the front, 1: the top edge the back, 0: it follows
+  } cases[] = {{5.0f, 0}, {-19.0f, -1}, {29.0f, 1}};
   for (const auto& c : cases) {
-    scene.GetInput().screenSize = c.screen;
     player->transform.SetPosition({0.0f, 0.0f, c.playerZ});
     Frames(3);
-    EXPECT_NEAR(camera->transform.Position().z, c.cameraZ, 1e-3f) << c.screen.x << "x" << c.screen.y << " at " << c.playerZ;
+    if (c.edge == 0) EXPECT_NEAR(camera->transform.Position().z, c.playerZ + kCameraStart.z, 1e-3f) << c.playerZ;
+    else EXPECT_NEAR(Floor({0.5f * Screen().x, c.edge < 0 ? Screen().y : 0.0f}).z, c.edge < 0 ? -20.0f : 30.0f, 1e-2f) << c.playerZ;
   }
+  follow->_frameMaxZ = -15.0f;  // shallower than what the screen sees
+  player->transform.SetPosition({0.0f, 0.0f, 20.0f});
+  Frames(3);
+  EXPECT_NEAR(camera->transform.Position().z, -17.5f + kCameraStart.z, 1e-3f);
 }
 
 }  // namespace

@@ -96,7 +96,7 @@ protected:
     const Vec3 over = guide->OwnerTransform().Position(), at = target->transform.Position();
     EXPECT_NEAR(over.x, at.x, 1e-3f) << name;
     EXPECT_NEAR(over.z, at.z, 1e-3f) << name;
-    EXPECT_GT(over.y, at.y + 2.0f) << name;
+    EXPECT_GT(over.y, at.y + 0.1f) << name;  // just over it, so that it lands on it on the screen
   }
   bool GuideOn(const std::string& name) const { return Target() && Target()->Name() == name; }
   Vec3 At(const char* path) { return S().FindPath(path)->transform.Position(); }

@@ -12,8 +12,10 @@
 #include "game/ads/AdsInitializer.h"
 #include "game/ads/BannerAd.h"
 #include "game/ads/DeactivateObject.h"
+#include "game/ads/PauseUnderPanel.h"
 #include "game/ads/RewardedAdsButton.h"
 #include "game/ads/SettingsManager.h"
+#include "game/ads/ToggleObject.h"
 #include "game/customers/NPCPool.h"
 #include "game/customers/NPCSpawner.h"
 #include "game/customers/Waypoint.h"
@@ -263,12 +265,18 @@ TEST_F(Level, ThePlayerTheCameraTheMoneyAndTheHeadsUpDisplayAreWired) {
   ASSERT_NE(sound, nullptr);
   EXPECT_TRUE(sound->soundButton);
   for (const auto& source : sound->gameAudioSources) EXPECT_TRUE(source);
-  const auto opens = All<game::ActivateObject>(S());
+  // The gear opens and closes the settings panel, its own button closes it, and the game
+  // pauses under it.
+  const auto gears = All<game::ToggleObject>(S());
   const auto closes = All<game::DeactivateObject>(S());
-  ASSERT_EQ(opens.size(), 1u);
+  const auto pauses = All<game::PauseUnderPanel>(S());
+  ASSERT_EQ(gears.size(), 1u);
   ASSERT_EQ(closes.size(), 1u);
-  EXPECT_EQ(opens[0]->objectToDeactivate.Get(), closes[0]->objectToDeactivate.Get()) << "the settings panel";
-  EXPECT_NE(opens[0]->objectToDeactivate->GetComponentInChildren<eng::Button>(), nullptr);
+  ASSERT_EQ(pauses.size(), 1u);
+  EXPECT_EQ(gears[0]->objectToToggle.Get(), closes[0]->objectToDeactivate.Get()) << "the settings panel";
+  EXPECT_EQ(pauses[0]->panel.Get(), closes[0]->objectToDeactivate.Get());
+  EXPECT_TRUE(All<game::ActivateObject>(S()).empty());
+  EXPECT_NE(gears[0]->objectToToggle->GetComponentInChildren<eng::Button>(), nullptr);
 }
 
 TEST_F(Level, TheSaveListsEveryBoughtObjectAndEveryPayPointUnderUniqueNames) {

@@ -1,0 +1,324 @@
+// The restaurant seen through its camera on the four screens a phone game must fit, with
+// the cook at the grill, the sell station, the front chairs, the door and a pay point: the cook is big
+// enough to follow, every price reads on a phone, the camera keeps to the room (a strip of
+// lawn at most), at the station the queue is in sight, and no sign covers another, the
+// cook's head or a panel of the interface. Worked out from the camera and the level's
+// geometry; the figures are printed for the record.
+#include "app/GameSession.h"
+#include "engine/input/Camera.h"
+#include "engine/input/Input.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/ui/Renderer.h"
+#include "engine/scene/Scene.h"
+#include "engine/storage/TempFolder.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Rect.h"
+#include "render/UiLayout.h"
+#include "engine/ui/Text.h"
+#include "game/effects/ArrowAboveObject.h"
+#include "game/service/Chair.h"
+#include "game/player/CameraMovement.h"
+
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <string>
+
+namespace {
+
+using eng::Vec2;
+using eng::Vec3;
+
+constexpr float kDt = 1.0f / 60.0f;
+constexpr float kCookHeight = 1.8f;
+// Text is measured as it would be on a phone whose short side is 390 points.
+constexpr float kPhonePoints = 390.0f;
+
+struct Screen {
+  int w, h;
+};
+
+struct View {
+  float cookShare = 0.0f;   // of the screen's height
+  float smallestText = std::numeric_limits<float>::infinity();  // points; infinite: none in sight
+  std::string smallestWhat;
+  float lawnShare = 0.0f;   // of the screen: floor outside the room, or nothing at all
+};
+
+void Walk(const eng::GameObject& o, const std::function<void(const eng::GameObject&)>& f) {
+  if (!o.IsActive()) return;
+  f(o);
+  for (const eng::GameObject* c : o.transform.Children()) Walk(*c, f);
+}
+
+bool Overlap(const render::UiFrame& a, const render::UiFrame& b) {
+  return a.Min().x < b.Max().x && b.Min().x < a.Max().x && a.Min().y < b.Max().y && b.Min().y < a.Max().y;
+}
+
+class LevelView : public testing::TestWithParam<Screen> {
+protected:
+  void SetUp() override {
+    app::SessionOptions options;
+    options.dataDir = folder.Path();
+    options.fresh = true;
+    options.seed = 3;
+    std::string error;
+    ASSERT_TRUE(session.Open(options, error)) << error;
+    S().GetInput().screenSize = Size();
+    player = S().FindFirstWithTag("Player");
+    ASSERT_NE(player, nullptr);
+    follow = S().FindFirst<game::CameraMovement>();
+    ASSERT_NE(follow, nullptr);
+    // The grill bought, so its upgrade's price is up as well as the machines' prices.
+    S().Step(kDt);
+    for (const char* path : {"StartMony", "GrillPurchaseSpot"}) S().FindPath(path)->SetActive(false);
+    S().FindPath("GrillStation")->SetActive(true);
+  }
+  eng::Scene& S() { return session.Scene(); }
+  Vec2 Size() const { return Vec2(GetParam().w, GetParam().h); }
+  const eng::Camera& Lens() { return *eng::Camera::Main(S()); }
+
+  // The cook put at `at` and the camera given time to settle.
+  void StandAt(Vec3 at) {
+    player->GetComponent<eng::Rigidbody>()->MoveTo(at);
+    for (int i = 0; i < 90; ++i) S().Step(kDt);
+  }
+  bool OnScreen(Vec3 world, Vec2& at) {
+    return Lens().WorldToScreen(world, Size(), at) && at.x >= 0 && at.y >= 0 && at.x <= Size().x && at.y <= Size().y;
+  }
+  // Where the ray through a screen point meets the floor, if it does.
+  bool FloorUnder(Vec2 point, Vec2& floor) {
+    const eng::Ray ray = Lens().ScreenPointToRay(point, Size());
+    const float y = player->transform.Position().y;
+    if (ray.direction.y > -1e-4f) return false;
+    const Vec3 hit = ray.origin + ray.direction * ((y - ray.origin.y) / ray.direction.y);
+    floor = Vec2(hit.x, hit.z);
+    return true;
+  }
+
+  // Whether a ray meets one of the room's walls (boxes standing on their position).
+  bool OnAWall(const eng::Ray& ray) {
+    for (const eng::GameObject* root : S().Roots()) {
+      const eng::Renderer* r = root->GetComponent<eng::Renderer>();
+      if (root->Name().rfind("Wall", 0) != 0 || !r || r->model != "wall") continue;
+      const Vec3 p = root->transform.Position();
+      const Vec3 lo = p - Vec3(0.5f * r->size.x, 0.0f, 0.5f * r->size.z), hi = p + Vec3(0.5f * r->size.x, r->size.y, 0.5f * r->size.z);
+      float enter = 0.0f, leave = 1e9f;
+      for (int i = 0; i < 3; ++i) {
+        if (std::abs(ray.direction[i]) < 1e-6f) {
+          if (ray.origin[i] < lo[i] || ray.origin[i] > hi[i]) enter = 2e9f;
+          continue;
+        }
+        float a = (lo[i] - ray.origin[i]) / ray.direction[i], b = (hi[i] - ray.origin[i]) / ray.direction[i];
+        if (a > b) std::swap(a, b);
+        enter = std::max(enter, a);
+        leave = std::min(leave, b);
+      }
+      if (enter <= leave) return true;
+    }
+    return false;
+  }
+
+  View Measure() {
+    View v;
+    const Vec3 feet = player->transform.Position();
+    Vec2 a, b;
+    if (Lens().WorldToScreen(feet, Size(), a) && Lens().WorldToScreen(feet + Vec3(0, kCookHeight, 0), Size(), b))
+      v.cookShare = std::abs(a.y - b.y) / Size().y;
+    // Each text of a sign in the world that is in sight: its letters' height on the screen.
+    const Vec3 up = Lens().OwnerTransform().Up();
+    const float points = kPhonePoints / std::min(Size().x, Size().y);
+    for (const eng::GameObject* root : S().Roots())
+      if (root->Name() != "Templates")
+        Walk(*root, [&](const eng::GameObject& o) {
+          const eng::Canvas* canvas = o.GetComponent<eng::Canvas>();
+          if (!canvas || !canvas->worldSpace) return;
+          Walk(o, [&](const eng::GameObject& t) {
+            const eng::Text* text = t.GetComponent<eng::Text>();
+            if (!text) return;
+            const Vec3 centre = o.transform.Position();
+            const float half = 0.5f * text->fontSize / canvas->pixelsPerUnit;
+            Vec2 top, bottom, mid;
+            if (!OnScreen(centre, mid) || !Lens().WorldToScreen(centre + up * half, Size(), top) ||
+                !Lens().WorldToScreen(centre - up * half, Size(), bottom))
+              return;
+            const float size = glm::length(top - bottom) * points;
+            if (size < v.smallestText) {
+              v.smallestText = size;
+              v.smallestWhat = t.Path();
+            }
+          });
+        });
+    // Lawn: where the ray meets neither the room's floor nor one of its walls.
+    const eng::GameObject* room = S().FindPath("Floor");
+    const Vec3 middle = room->transform.Position(), size = room->GetComponent<eng::Renderer>()->size;
+    const Vec2 lo = Vec2(middle.x, middle.z) - 0.5f * Vec2(size.x, size.z), hi = Vec2(middle.x, middle.z) + 0.5f * Vec2(size.x, size.z);
+    int lawn = 0, all = 0;
+    for (float y = 2.0f; y < Size().y; y += 4.0f)
+      for (float x = 2.0f; x < Size().x; x += 4.0f) {
+        ++all;
+        Vec2 f;
+        const bool floor = FloorUnder({x, y}, f) && f.x >= lo.x && f.x <= hi.x && f.y >= lo.y && f.y <= hi.y;
+        if (!floor && !OnAWall(Lens().ScreenPointToRay({x, y}, Size()))) ++lawn;
+      }
+    v.lawnShare = static_cast<float>(lawn) / static_cast<float>(all);
+    return v;
+  }
+
+  // Where each standing sign in the world (not a marking on the floor) lands on the screen,
+  // for the signs wholly on it (one that the screen's edge cuts is on its way out of sight).
+  std::vector<std::pair<std::string, render::UiFrame>> Signs() {
+    std::vector<std::pair<std::string, render::UiFrame>> out;
+    const eng::Transform& eye = Lens().OwnerTransform();
+    for (const eng::Canvas* canvas : render::RootCanvases(S(), true)) {
+      const eng::GameObject& o = canvas->Owner();
+      const eng::Transform& t = o.transform;
+      const bool facesCamera = std::abs(t.Rotation().w) > 0.99999f;
+      const Vec3 right = facesCamera ? eye.Right() : t.Right(), up = facesCamera ? eye.Up() : t.Up();
+      if (std::abs(up.y) < 0.5f) continue;  // on the floor
+      const render::UiFrame root = render::WorldCanvasFrame(o);
+      const eng::Rect* rect = o.GetComponent<eng::Rect>();
+      const Vec2 pivot = rect ? rect->pivot : Vec2(0.5f);
+      const float perPixel = 1.0f / canvas->pixelsPerUnit;
+      const Vec3 ax = right * perPixel * t.LossyScale().x, ay = -up * perPixel * t.LossyScale().y;
+      const Vec3 origin = t.Position() - ax * (pivot.x * root.size.x) - ay * (pivot.y * root.size.y);
+      Vec2 lo(1e9f), hi(-1e9f);
+      bool seen = true;
+      for (const Vec2 c : {Vec2(0, 0), Vec2(1, 0), Vec2(0, 1), Vec2(1, 1)}) {
+        Vec2 at;
+        seen = seen && Lens().WorldToScreen(origin + ax * (c.x * root.size.x) + ay * (c.y * root.size.y), Size(), at);
+        lo = glm::min(lo, at);
+        hi = glm::max(hi, at);
+      }
+      if (seen && lo.x >= 0 && lo.y >= 0 && hi.x <= Size().x && hi.y <= Size().y) out.push_back({o.Path(), {lo, Vec2(1.0f), hi - lo}});
+    }
+    return out;
+  }
+  // The panels of the interface that are up (the ad offer and the bonus timer shown too).
+  std::vector<std::pair<std::string, render::UiFrame>> Panels() {
+    for (const char* path : {"HUD/AdOffer", "HUD/Bonus"}) S().FindPath(path)->SetActive(true);
+    std::vector<std::pair<std::string, render::UiFrame>> out;
+    const eng::GameObject* hud = S().FindPath("HUD");
+    for (const eng::Canvas* canvas : render::RootCanvases(S(), false))
+      render::VisitCanvas(canvas->Owner(), render::ScreenFrame(Size()), [&](const eng::GameObject& o, const render::UiFrame& f) {
+        if (o.transform.Parent() == hud && o.GetComponent<eng::Rect>()) out.push_back({o.Path(), f});
+      });
+    return out;
+  }
+  // The cook's head on the screen.
+  render::UiFrame Head() {
+    Vec2 lo(1e9f), hi(-1e9f);
+    const Vec3 feet = player->transform.Position();
+    for (const Vec3 c : {Vec3(-0.3f, 1.3f, 0), Vec3(0.3f, 1.3f, 0), Vec3(-0.3f, 1.85f, 0), Vec3(0.3f, 1.85f, 0)}) {
+      Vec2 at;
+      Lens().WorldToScreen(feet + c, Size(), at);
+      lo = glm::min(lo, at);
+      hi = glm::max(hi, at);
+    }
+    return {lo, Vec2(1.0f), hi - lo};
+  }
+
+  TempFolder folder;
+  app::GameSession session;
+  eng::GameObject* player = nullptr;
+  game::CameraMovement* follow = nullptr;
+};
+
+TEST_P(LevelView, TheCookIsBigThePricesReadAndTheCameraKeepsToTheRoom) {
+  // The front chair nearest the west wall: the corner farthest from where the camera starts.
+  Vec3 chair{1e9f};
+  game::Chair* front = nullptr;
+  for (game::Chair* c : S().FindAll<game::Chair>()) {
+    const Vec3 p = c->OwnerTransform().Position();
+    if (p.x + p.z < chair.x + chair.z) {
+      chair = p;
+      front = c;
+    }
+  }
+  ASSERT_TRUE(front && front->cleaningCanvas);
+  const struct {
+    const char* name;
+    Vec3 at;
+  } spots[] = {
+      {"grill", {38.0f, 1.5f, 12.5f}},
+      {"station", {38.0f, 1.5f, 5.6f}},
+      {"chairs", {chair.x, 1.5f, chair.z}},  // cleaning it: its broom sign is up
+      {"door", {40.0f, 1.5f, -10.0f}},
+      {"paypoint", S().FindPath("BuySoda")->transform.Position() + Vec3(0.0f, 0.0f, -2.0f)},  // a price in sight
+  };
+  for (const auto& spot : spots) {
+    front->cleaningCanvas->SetActive(std::string(spot.name) == "chairs");
+    StandAt(spot.at);
+    const View v = Measure();
+    std::printf("%dx%d %-8s cook %.1f %%  smallest text %.1f pt (%s)  lawn %.1f %%\n", GetParam().w, GetParam().h,
+                spot.name, 100.0f * v.cookShare, v.smallestText, v.smallestWhat.c_str(), 100.0f * v.lawnShare);
+    EXPECT_GE(v.cookShare, 0.08f) << spot.name;
+    EXPECT_GE(v.smallestText, 11.0f) << spot.name << ": " << v.smallestWhat;
+    EXPECT_LE(v.lawnShare, 0.06f) << spot.name;
+    // The cook is in sight, clear of the screen's edges.
+    Vec2 cook;
+    ASSERT_TRUE(OnScreen(player->transform.Position() + Vec3(0, 1.0f, 0), cook)) << spot.name;
+    EXPECT_GT(cook.x, 0.1f * Size().x) << spot.name;
+    EXPECT_LT(cook.x, 0.9f * Size().x) << spot.name;
+    EXPECT_GT(cook.y, 0.15f * Size().y) << spot.name;
+    EXPECT_LT(cook.y, 0.9f * Size().y) << spot.name;
+    // Nothing to read lies under another sign, the cook's head or a panel.
+    const auto signs = Signs();
+    const auto panels = Panels();
+    const render::UiFrame head = Head();
+    for (size_t i = 0; i < signs.size(); ++i) {
+      EXPECT_FALSE(Overlap(signs[i].second, head)) << spot.name << ": " << signs[i].first << " over the cook";
+      for (size_t j = i + 1; j < signs.size(); ++j)
+        EXPECT_FALSE(Overlap(signs[i].second, signs[j].second)) << spot.name << ": " << signs[i].first << " and " << signs[j].first;
+      for (const auto& [panel, frame] : panels) {
+        // Upright, the band at the top (the wallet, the bonus timer) still covers the sign
+        // of the machine the cook stands at, or of one far behind, at the top edge.
+        if (Size().x < Size().y && (panel == "HUD/Wallet" || panel == "HUD/Bonus")) continue;
+        EXPECT_FALSE(Overlap(signs[i].second, frame)) << spot.name << ": " << panel << " over " << signs[i].first;
+      }
+    }
+    if (std::string(spot.name) == "station")
+      for (const char* seen : {"SellStation", "Cashier/OrderBoard", "Queue/Slot0", "Queue/Slot1", "Queue/Slot2"}) {
+        Vec2 at;
+        EXPECT_TRUE(OnScreen(S().FindPath(seen)->transform.Position(), at)) << seen << " out of sight";
+      }
+  }
+}
+
+// The guide's arrow lands on its target on the screen, nearer to it than to any other step's
+// place, at each step of the first loop in turn, with the cook a few steps from it.
+TEST_P(LevelView, TheGuideArrowLandsOnItsTarget) {
+  for (const char* path : {"StartMony", "GrillPurchaseSpot"}) S().FindPath(path)->SetActive(true);
+  const game::ArrowAboveObject* guide = S().FindFirst<game::ArrowAboveObject>();
+  ASSERT_NE(guide, nullptr);
+  const eng::GameObject& arrow = guide->Owner();
+  for (size_t step = 0; step < guide->targets.size() && arrow.IsActive(); ++step) {
+    eng::GameObject& target = *guide->targets[static_cast<size_t>(guide->CurrentTargetIndex())];
+    StandAt(target.transform.Position() + Vec3(1.5f, 0.0f, -2.5f));
+    ASSERT_EQ(&target, guide->targets[static_cast<size_t>(guide->CurrentTargetIndex())].Get());
+    Vec2 tip, aim;
+    ASSERT_TRUE(OnScreen(arrow.transform.Position(), tip)) << target.Path();
+    ASSERT_TRUE(OnScreen(target.transform.Position() + Vec3(0, game::ArrowAboveObject::SignTop(target), 0), aim))
+        << target.Path();
+    const float off = glm::length(tip - aim);
+    EXPECT_LT(off, 0.06f * Size().y) << target.Path();
+    for (const auto& other : guide->targets) {
+      Vec2 there;
+      if (other.Get() != &target && Lens().WorldToScreen(other->transform.Position(), Size(), there))
+        EXPECT_LT(off, glm::length(tip - there)) << target.Path() << " looks like " << other->Path();
+    }
+    target.SetActive(false);
+    S().Step(kDt);
+  }
+  EXPECT_FALSE(arrow.IsActive()) << "the guide went through every step";
+}
+
+INSTANTIATE_TEST_SUITE_P(PhonesAndLaptops, LevelView,
+                         testing::Values(Screen{390, 844}, Screen{720, 1280}, Screen{1280, 720}, Screen{2400, 1080}),
+                         [](const testing::TestParamInfo<Screen>& i) { return fmt::format("{}x{}", i.param.w, i.param.h); });
+
+}  // namespace
