@@ -86,7 +86,10 @@ int RunHeadless(const app::CommandLine& cl, app::GameSession& session, app::Sess
 int RunReplay(const app::CommandLine& cl) {
   app::Recording recording;
   std::string error;
-  if (!app::Recording::ReadFile(cl.replay, recording, error)) {
+  const auto playable = [&cl](const app::RecordingHeader& header, std::string& why) {
+    return app::SessionReplayer::Playable(header, cl.scene, why);
+  };
+  if (!app::Recording::ReadFile(cl.replay, recording, error, playable)) {
     std::cerr << "restaurant: " << error << "\n";
     return 1;
   }

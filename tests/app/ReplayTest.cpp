@@ -165,19 +165,22 @@ TEST_F(ReplayTest, ARecordingOfAnotherBuildOrLevelIsRefused) {
   const Played live = PlayLikeAPerson(folder.Path() / "live", 5, 200);
   {
     app::Recording other = live.recording;
-    other.header.build = "0123456789ab";
+    other.header.build = "0123456789ab\x1b]0;owned\a";  // a terminal escape: printed as text
     app::SessionReplayer replayer;
     std::string error;
     EXPECT_FALSE(replayer.Open(other, {}, error));
-    EXPECT_EQ(error.rfind("it was recorded by build 0123456789ab, and this is build ", 0), 0u) << error;
+    EXPECT_EQ(error.rfind(R"(it was recorded by build "0123456789ab\x1b]0;owned\x07", and this is build )", 0), 0u)
+        << error;
   }
   {
     std::ifstream in(app::GameSession::DefaultScenePath(), std::ios::binary);
     folder.Put("level.json", std::string(std::istreambuf_iterator<char>(in), {}) + "\n");
+    app::Recording other = live.recording;
+    other.header.levelName = "\x1b[2Jlevel.json";
     app::SessionReplayer replayer;
     std::string error;
-    EXPECT_FALSE(replayer.Open(live.recording, folder.Path() / "level.json", error));
-    EXPECT_NE(error.find("it was recorded on another level ('"), std::string::npos) << error;
+    EXPECT_FALSE(replayer.Open(other, folder.Path() / "level.json", error));
+    EXPECT_NE(error.find(R"(it was recorded on another level ("\x1b[2Jlevel.json", hash )"), std::string::npos) << error;
     EXPECT_NE(error.find("give the recorded level with --scene"), std::string::npos) << error;
   }
 }
