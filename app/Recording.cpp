@@ -212,11 +212,11 @@ bool DecodeFrame(In& in, Recording::Carried& carry, RecordedFrame* out) {
   if (!steps && ((flags & stepOnly) || (more & (kScreen | kAdResults))))
     throw Damaged("the closing record holds frame input");
   if (steps && (more & kQuit)) throw Damaged("a frame that steps says the game quit");
-  RecordedFrame scratch;  // what a check reads and throws away
-  RecordedFrame& f = out ? *out : scratch;
-  f = RecordedFrame{};
-  f.steps = steps;
-  f.quit = more & kQuit;
+  if (out) {
+    *out = RecordedFrame{};
+    out->steps = steps;
+    out->quit = more & kQuit;
+  }
   if (flags & kEvents) {
     const size_t n = in.Count();
     if (n > Recording::kMostEvents)
@@ -235,8 +235,13 @@ bool DecodeFrame(In& in, Recording::Carried& carry, RecordedFrame* out) {
       if (out) out->events.push_back(e);
     }
   }
+  const auto readHash = [&] {
+    if (!(flags & kStateHash)) return;
+    const uint64_t hash = in.U64();
+    if (out) out->stateHash = hash;
+  };
   if (!steps) {
-    if (flags & kStateHash) f.stateHash = in.U64();
+    readHash();
     return false;
   }
   if (flags & kDt) {
@@ -259,6 +264,7 @@ bool DecodeFrame(In& in, Recording::Carried& carry, RecordedFrame* out) {
     const size_t n = in.Count();
     if (n > Recording::kMostTouches)
       throw Damaged(fmt::format("a frame holds {} touches; a screen tracks at most {}", n, Recording::kMostTouches));
+    std::vector<eng::Touch> touches;
     for (size_t i = 0; i < n; ++i) {
       eng::Touch t;
       const uint64_t zigzag = in.Var();
@@ -270,9 +276,10 @@ bool DecodeFrame(In& in, Recording::Carried& carry, RecordedFrame* out) {
       t.phase = static_cast<eng::TouchPhase>(phase);
       t.position.x = in.F32();
       t.position.y = in.F32();
-      f.touches.push_back(t);
+      touches.push_back(t);
     }
-    carry.touches = CarriedOn(f.touches);
+    carry.touches = CarriedOn(touches);
+    if (out) out->touches = std::move(touches);
   } else if (out) {
     out->touches = carry.touches;
   }
@@ -287,10 +294,12 @@ bool DecodeFrame(In& in, Recording::Carried& carry, RecordedFrame* out) {
       if (out) out->adResults.push_back(std::move(result));
     }
   }
-  if (flags & kStateHash) f.stateHash = in.U64();
-  f.dt = carry.dt;
-  f.stick = carry.stick;
-  f.screenSize = carry.screenSize;
+  readHash();
+  if (out) {
+    out->dt = carry.dt;
+    out->stick = carry.stick;
+    out->screenSize = carry.screenSize;
+  }
   return true;
 }
 
