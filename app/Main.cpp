@@ -157,7 +157,7 @@ int RunInWindow(const app::CommandLine& cl, app::GameSession& session, app::Sess
   app::WindowOptions window;
   window.title = "Burger Rush";
   window.screenshot = cl.screenshot;
-  window.frames = cl.frames;
+  window.frames = cl.frames.value_or(cl.screenshot.empty() ? 0 : 60);
   window.width = cl.width;
   window.height = cl.height;
   window.speed = static_cast<float>(cl.speed);
