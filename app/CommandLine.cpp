@@ -167,15 +167,11 @@ bool CommandLine::Parse(const std::vector<std::string>& args, CommandLine& out, 
     return false;
   }
   if (c.headless)
-    for (const char* flag : {"--size", "--portrait"})
+    for (const char* flag : {"--size", "--portrait", "--frames"})
       if (given.count(flag)) {
         error = fmt::format("{} needs the window: leave out --headless", flag);
         return false;
       }
-  if (given.count("--frames") && !given.count("--screenshot")) {
-    error = "--frames goes with --screenshot";
-    return false;
-  }
   if (!c.headless && given.count("--speed") && c.speed == 0.0) {
     error = "--speed 0 (as fast as the machine goes) goes with --headless";
     return false;
@@ -184,7 +180,7 @@ bool CommandLine::Parse(const std::vector<std::string>& args, CommandLine& out, 
     // A replay plays what was recorded, from where the recording started (and checks when
     // the recorded session did).
     for (const char* flag :
-         {"--autoplay", "--seconds", "--seed", "--data-dir", "--fresh", "--record", "--screenshot", "--check"})
+         {"--autoplay", "--seconds", "--frames", "--seed", "--data-dir", "--fresh", "--record", "--screenshot", "--check"})
       if (given.count(flag)) {
         error = fmt::format("{} does not go with --replay: the recording holds the whole session", flag);
         return false;
@@ -219,6 +215,7 @@ std::string CommandLine::Usage() {
          "                        (and save the recording so far to the data folder when one begins)\n"
          "  --summary-json FILE   headless or replay: write the run's summary as JSON\n"
          "  --scene FILE          play another level file (default scenes/restaurant.json)\n"
+         "  --frames N            window: stop after N frames (with --screenshot: render N frames, default 60)\n"
          "  --screenshot FILE     window: render --frames N frames (default 60) and save a PNG\n"
          "  --record FILE         write a recording of the whole session to FILE (window: F9 or the settings\n"
          "                        panel's button saves the session so far to the data folder)\n"

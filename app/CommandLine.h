@@ -20,8 +20,8 @@ struct CommandLine {
   bool check = false;             // the game checks its physics and stations as it plays
   std::string summaryJson;        // where to write the run's summary as JSON
   std::string scene;              // empty: the built-in level
-  std::string screenshot;         // window: render `frames` frames and save a PNG
-  int frames = 60;
+  std::string screenshot;         // window: render `frames` frames (default 60) and save a PNG
+  std::optional<int> frames;      // window: stop after this many frames; unset: until closed
   std::string record;             // write a recording of the whole session there
   std::string replay;             // play this recording instead of a new session
   int width = 1280;               // window size in screen points (--size WxH, --portrait)

@@ -86,7 +86,10 @@ int RunHeadless(const app::CommandLine& cl, app::GameSession& session, app::Sess
 int RunReplay(const app::CommandLine& cl) {
   app::Recording recording;
   std::string error;
-  if (!app::Recording::ReadFile(cl.replay, recording, error)) {
+  const auto playable = [&cl](const app::RecordingHeader& header, std::string& why) {
+    return app::SessionReplayer::Playable(header, cl.scene, why);
+  };
+  if (!app::Recording::ReadFile(cl.replay, recording, error, playable)) {
     std::cerr << "restaurant: " << error << "\n";
     return 1;
   }
@@ -154,7 +157,7 @@ int RunInWindow(const app::CommandLine& cl, app::GameSession& session, app::Sess
   app::WindowOptions window;
   window.title = "Burger Rush";
   window.screenshot = cl.screenshot;
-  window.frames = cl.frames;
+  window.frames = cl.frames.value_or(cl.screenshot.empty() ? 0 : 60);
   window.width = cl.width;
   window.height = cl.height;
   window.speed = static_cast<float>(cl.speed);

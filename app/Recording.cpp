@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include <cmath>
 #include <cstring>
 #include <stdexcept>
 
@@ -125,7 +126,7 @@ bool SameTouches(const std::vector<eng::Touch>& a, const std::vector<eng::Touch>
   return true;
 }
 
-// The touch list a frame carries on from the one before, as Input::AfterFrame leaves it.
+// The touch list a frame carries on to the next, as Input::AfterFrame leaves it.
 std::vector<eng::Touch> CarriedOn(const std::vector<eng::Touch>& touches) {
   std::vector<eng::Touch> out;
   for (eng::Touch t : touches)
@@ -154,8 +155,7 @@ void EncodeFrame(Out& out, const RecordedFrame& f, const Recording::Carried& pre
     if (!Same(f.stick.value, prev.stick.value)) flags |= kStickValue;
     if (!Same(f.stick.base, prev.stick.base) || !Same(f.stick.knob, prev.stick.knob)) flags |= kStickPlace;
     if (f.stick.held != prev.stick.held) flags |= kStickHeld;
-    if (!(f.touches.empty() && prev.touches.empty()) && !SameTouches(f.touches, CarriedOn(prev.touches)))
-      flags |= kTouches;
+    if (!SameTouches(f.touches, prev.touches)) flags |= kTouches;
     if (!Same(f.screenSize, prev.screenSize)) more |= kScreen;
     if (!f.adResults.empty()) more |= kAdResults;
   } else {
@@ -199,20 +199,29 @@ void EncodeFrame(Out& out, const RecordedFrame& f, const Recording::Carried& pre
   if (flags & kStateHash) out.U64(*f.stateHash);
 }
 
-// Decodes the frame after `prev` into `f`.
-void DecodeFrame(In& in, RecordedFrame& f, const Recording::Carried& prev) {
+// Reads the next frame into `out` (or with no `out` only checks it), and moves `carry` on
+// past it. A frame that stores no touch list of its own gets the carried one, copied into
+// `out` only: checking a file costs the same for every byte of it.
+// Returns whether the frame steps.
+bool DecodeFrame(In& in, Recording::Carried& carry, RecordedFrame* out) {
   const uint8_t flags = in.U8();
   const uint8_t more = (flags & kMore) ? in.U8() : 0;
   if (more & ~kKnownMore) throw Damaged("a frame has flags this build does not know");
-  f = RecordedFrame{};
-  f.steps = !(more & kTail);
+  const bool steps = !(more & kTail);
   const uint8_t stepOnly = kDt | kStickValue | kStickPlace | kStickHeld | kTouches;
-  if (!f.steps && ((flags & stepOnly) || (more & (kScreen | kAdResults))))
+  if (!steps && ((flags & stepOnly) || (more & (kScreen | kAdResults))))
     throw Damaged("the closing record holds frame input");
-  if (f.steps && (more & kQuit)) throw Damaged("a frame that steps says the game quit");
-  f.quit = more & kQuit;
+  if (steps && (more & kQuit)) throw Damaged("a frame that steps says the game quit");
+  if (out) {
+    *out = RecordedFrame{};
+    out->steps = steps;
+    out->quit = more & kQuit;
+  }
   if (flags & kEvents) {
     const size_t n = in.Count();
+    if (n > Recording::kMostEvents)
+      throw Damaged(fmt::format("a frame holds {} events; a game gets at most {} between two frames", n,
+                                Recording::kMostEvents));
     for (size_t i = 0; i < n; ++i) {
       RecordedEvent e;
       const uint8_t kind = in.U8();
@@ -223,28 +232,39 @@ void DecodeFrame(In& in, RecordedFrame& f, const Recording::Carried& prev) {
         if (button > UINT32_MAX) throw Damaged("a click names a button beyond any scene");
         e.button = static_cast<uint32_t>(button);
       }
-      f.events.push_back(e);
+      if (out) out->events.push_back(e);
     }
   }
-  if (!f.steps) {
-    if (flags & kStateHash) f.stateHash = in.U64();
-    return;
+  const auto readHash = [&] {
+    if (!(flags & kStateHash)) return;
+    const uint64_t hash = in.U64();
+    if (out) out->stateHash = hash;
+  };
+  if (!steps) {
+    readHash();
+    return false;
   }
-  f.dt = (flags & kDt) ? in.F32() : prev.dt;
-  f.stick = prev.stick;
+  if (flags & kDt) {
+    carry.dt = in.F32();
+    if (!std::isfinite(carry.dt) || carry.dt < 0.0f)
+      throw Damaged(fmt::format("a frame's time step is {}", carry.dt));
+  }
   if (flags & kStickValue) {
-    f.stick.value.x = in.F32();
-    f.stick.value.y = in.F32();
+    carry.stick.value.x = in.F32();
+    carry.stick.value.y = in.F32();
   }
   if (flags & kStickPlace) {
-    f.stick.base.x = in.F32();
-    f.stick.base.y = in.F32();
-    f.stick.knob.x = in.F32();
-    f.stick.knob.y = in.F32();
+    carry.stick.base.x = in.F32();
+    carry.stick.base.y = in.F32();
+    carry.stick.knob.x = in.F32();
+    carry.stick.knob.y = in.F32();
   }
-  if (flags & kStickHeld) f.stick.held = !prev.stick.held;
+  if (flags & kStickHeld) carry.stick.held = !carry.stick.held;
   if (flags & kTouches) {
     const size_t n = in.Count();
+    if (n > Recording::kMostTouches)
+      throw Damaged(fmt::format("a frame holds {} touches; a screen tracks at most {}", n, Recording::kMostTouches));
+    std::vector<eng::Touch> touches;
     for (size_t i = 0; i < n; ++i) {
       eng::Touch t;
       const uint64_t zigzag = in.Var();
@@ -256,21 +276,31 @@ void DecodeFrame(In& in, RecordedFrame& f, const Recording::Carried& prev) {
       t.phase = static_cast<eng::TouchPhase>(phase);
       t.position.x = in.F32();
       t.position.y = in.F32();
-      f.touches.push_back(t);
+      touches.push_back(t);
     }
-  } else {
-    f.touches = CarriedOn(prev.touches);
+    carry.touches = CarriedOn(touches);
+    if (out) out->touches = std::move(touches);
+  } else if (out) {
+    out->touches = carry.touches;
   }
-  f.screenSize = prev.screenSize;
   if (more & kScreen) {
-    f.screenSize.x = in.F32();
-    f.screenSize.y = in.F32();
+    carry.screenSize.x = in.F32();
+    carry.screenSize.y = in.F32();
   }
   if (more & kAdResults) {
     const size_t n = in.Count();
-    for (size_t i = 0; i < n; ++i) f.adResults.push_back(in.Str());
+    for (size_t i = 0; i < n; ++i) {
+      std::string result = in.Str();
+      if (out) out->adResults.push_back(std::move(result));
+    }
   }
-  if (flags & kStateHash) f.stateHash = in.U64();
+  readHash();
+  if (out) {
+    out->dt = carry.dt;
+    out->stick = carry.stick;
+    out->screenSize = carry.screenSize;
+  }
+  return true;
 }
 
 void EncodeHeader(Out& out, const RecordingHeader& h) {
@@ -306,7 +336,7 @@ void Recording::Carried::From(const RecordedFrame& frame) {
   dt = frame.dt;
   stick = frame.stick;
   screenSize = frame.screenSize;
-  if (!(touches.empty() && frame.touches.empty())) touches = frame.touches;
+  if (!SameTouches(frame.touches, touches)) touches = CarriedOn(frame.touches);
 }
 
 void Recording::Append(const RecordedFrame& frame) {
@@ -319,10 +349,9 @@ void Recording::Append(const RecordedFrame& frame) {
 bool Recording::Reader::Next(RecordedFrame& frame) {
   if (index_ >= recording_->frameCount_) return false;
   In in(recording_->frames_, offset_, recording_->frames_.size());
-  DecodeFrame(in, frame, previous_);
+  DecodeFrame(in, previous_, &frame);
   offset_ = in.At();
   ++index_;
-  previous_.From(frame);
   return true;
 }
 
@@ -348,7 +377,7 @@ std::string Recording::Encode() const {
   return bytes;
 }
 
-bool Recording::Decode(const std::string& bytes, Recording& out, std::string& error) {
+bool Recording::Decode(const std::string& bytes, Recording& out, std::string& error, const HeaderCheck& playable) {
   const std::string magic(kMagic, kMagicSize);
   if (bytes.compare(0, kMagicSize, magic, 0, std::min(bytes.size(), kMagicSize)) != 0) {
     error = "it is not a game recording";
@@ -396,17 +425,18 @@ bool Recording::Decode(const std::string& bytes, Recording& out, std::string& er
     In head(bytes, headerBegin, headerBegin + headerSize);
     r.header = DecodeHeader(head);
     if (!head.AtEnd()) throw Damaged("the header is longer than its fields");
-    r.frames_ = bytes.substr(framesBegin, framesSize);
-    // Every frame is read once now, so a replay never starts on a file it cannot finish.
-    In frames(r.frames_, 0, r.frames_.size());
-    RecordedFrame f;
+    // A recording this build will not play is refused before its frames are looked at.
+    if (playable && !playable(r.header, error)) return false;
+    // Every frame is checked now, so a replay never starts on a file it cannot finish.
+    In frames(bytes, framesBegin, framesBegin + framesSize);
+    bool steps = true;
     for (uint64_t i = 0; i < frameCount; ++i) {
       if (frames.AtEnd()) throw Damaged(fmt::format("it holds {} frames, not {}", i, frameCount));
-      if (i > 0 && !f.steps) throw Damaged("a frame follows the closing record");
-      DecodeFrame(frames, f, r.last_);
-      r.last_.From(f);
+      if (!steps) throw Damaged("a frame follows the closing record");
+      steps = DecodeFrame(frames, r.last_, nullptr);
     }
     if (!frames.AtEnd()) throw Damaged("bytes follow its last frame");
+    r.frames_ = bytes.substr(framesBegin, framesSize);
     r.frameCount_ = frameCount;
     out = std::move(r);
     return true;
@@ -420,7 +450,8 @@ bool Recording::WriteFile(const std::filesystem::path& path, std::string& error)
   return eng::AtomicFile::Write(path, Encode(), true, &error);
 }
 
-bool Recording::ReadFile(const std::filesystem::path& path, Recording& out, std::string& error) {
+bool Recording::ReadFile(const std::filesystem::path& path, Recording& out, std::string& error,
+                         const HeaderCheck& playable) {
   std::error_code ec;
   if (std::filesystem::exists(path, ec) && !std::filesystem::is_regular_file(path, ec)) {
     error = fmt::format("cannot read the recording '{}': it is not a file", path.string());
@@ -440,7 +471,7 @@ bool Recording::ReadFile(const std::filesystem::path& path, Recording& out, std:
     return false;
   }
   std::string why;
-  if (!Decode(*bytes, out, why)) {
+  if (!Decode(*bytes, out, why, playable)) {
     error = fmt::format("cannot play the recording '{}': {}", path.string(), why);
     return false;
   }

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -66,6 +67,12 @@ public:
   static constexpr char kMagic[9] = "BRREPLAY";
   // How often a recording keeps the state hash, in game seconds.
   static constexpr double kHashSeconds = 2.0;
+  // The most a frame holds of what a device gives a game between two frames: taps, the
+  // ad viewer's buttons, pause and resume; and fingers on the screen (ten, each of which
+  // may have ended and begun again in one frame, the mouse, and room to spare). A file
+  // with more is damaged.
+  static constexpr size_t kMostEvents = 64;
+  static constexpr size_t kMostTouches = 32;
 
   RecordingHeader header;
 
@@ -77,7 +84,9 @@ public:
   // Every frame, decoded.
   std::vector<RecordedFrame> Frames() const;
 
-  // What a frame carries on to the next: a frame is stored as its difference from it.
+  // What a frame carries on to the next: a frame is stored as its difference from it. The
+  // touch list is the one a frame that has none of its own gets (ended touches gone, the
+  // others stationary).
   struct Carried {
     float dt = 0.0f;
     eng::Joystick::State stick;
@@ -100,13 +109,18 @@ public:
     Carried previous_;
   };
 
+  // Whether a recording with this header can be played here; false with `why` if not.
+  using HeaderCheck = std::function<bool(const RecordingHeader& header, std::string& why)>;
+
   // The whole file, and back. Decode checks everything (the magic, the format version,
-  // the lengths, the checksum, every frame) before it gives anything back; on failure it
-  // returns false with `error` saying what is wrong.
+  // the lengths, the checksum, the header, then `playable` if given, then every frame)
+  // before it gives anything back, in time proportional to the file's size; on failure
+  // it returns false with `error` saying what is wrong.
   std::string Encode() const;
-  static bool Decode(const std::string& bytes, Recording& out, std::string& error);
+  static bool Decode(const std::string& bytes, Recording& out, std::string& error, const HeaderCheck& playable = {});
   bool WriteFile(const std::filesystem::path& path, std::string& error) const;
-  static bool ReadFile(const std::filesystem::path& path, Recording& out, std::string& error);
+  static bool ReadFile(const std::filesystem::path& path, Recording& out, std::string& error,
+                       const HeaderCheck& playable = {});
 
   // FNV-1a 64 of a level file's bytes.
   static uint64_t LevelHash(const std::string& bytes);

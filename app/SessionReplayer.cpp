@@ -22,10 +22,11 @@
 namespace app {
 namespace {
 
+// The ad service's callbacks in a message, escaped: the recorded ones come from the file.
 std::string Quoted(const std::vector<std::string>& lines) {
   if (lines.empty()) return "none";
   std::string out;
-  for (const std::string& line : lines) out += (out.empty() ? "'" : ", '") + line + "'";
+  for (const std::string& line : lines) out += fmt::format("{}{:?}", out.empty() ? "" : ", ", line);
   return out;
 }
 
@@ -40,11 +41,10 @@ SessionReplayer::~SessionReplayer() {
   }
 }
 
-bool SessionReplayer::Open(Recording recording, const std::filesystem::path& level, std::string& error) {
-  recording_ = std::move(recording);
-  const RecordingHeader& h = recording_.header;
+bool SessionReplayer::Playable(const RecordingHeader& h, const std::filesystem::path& level, std::string& error) {
+  // The names come from the file: printed escaped, as they may hold anything.
   if (h.build != BuildInfo::Version()) {
-    error = fmt::format("it was recorded by build {}, and this is build {}: another build may play the same input "
+    error = fmt::format("it was recorded by build {:?}, and this is build {}: another build may play the same input "
                         "differently (play it with the build that recorded it)",
                         h.build, BuildInfo::Version());
     return false;
@@ -58,11 +58,19 @@ bool SessionReplayer::Open(Recording recording, const std::filesystem::path& lev
     return false;
   }
   if (Recording::LevelHash(*levelBytes) != h.levelHash) {
-    error = fmt::format("it was recorded on another level ('{}', hash {:016x}); '{}' is not that file (hash {:016x}): "
+    error = fmt::format("it was recorded on another level ({:?}, hash {:016x}); '{}' is not that file (hash {:016x}): "
                         "give the recorded level with --scene",
                         h.levelName, h.levelHash, levelPath.string(), Recording::LevelHash(*levelBytes));
     return false;
   }
+  return true;
+}
+
+bool SessionReplayer::Open(Recording recording, const std::filesystem::path& level, std::string& error) {
+  recording_ = std::move(recording);
+  const RecordingHeader& h = recording_.header;
+  if (!Playable(h, level, error)) return false;
+  const std::filesystem::path levelPath = level.empty() ? GameSession::DefaultScenePath() : level;
 
   // A folder of its own: the replay saves as the game did, and must not touch the player's.
   std::string pattern = (std::filesystem::temp_directory_path() / "restaurant-replay-XXXXXX").string();

@@ -24,9 +24,13 @@ public:
   SessionReplayer(const SessionReplayer&) = delete;
   SessionReplayer& operator=(const SessionReplayer&) = delete;
 
-  // Sets the session up. `level` is the level file to play (empty: the built-in one); it
-  // must be the recorded level, byte for byte, and this build the recording build. On a
-  // refusal returns false with `error` saying why; nothing has been played.
+  // Whether this build plays a recording of this header: it must be the recording build,
+  // and `level` (empty: the built-in one) the recorded level, byte for byte. False with
+  // `error` saying why not.
+  static bool Playable(const RecordingHeader& header, const std::filesystem::path& level, std::string& error);
+
+  // Sets the session up on the level file `level` (empty: the built-in one), which must be
+  // Playable. On a refusal returns false with `error` saying why; nothing has been played.
   bool Open(Recording recording, const std::filesystem::path& level, std::string& error);
 
   GameSession& Session() { return *session_; }

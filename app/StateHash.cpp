@@ -2,9 +2,13 @@
 
 #include "app/AllComponents.h"
 #include "engine/scene/Scene.h"
-#include "game/money/MoneyManager.h"
+#include "engine/core/Random.h"
+#include "game/persistence/SaveManager.h"
 
+#include <algorithm>
 #include <cstring>
+#include <optional>
+#include <string>
 
 namespace app {
 namespace {
@@ -46,9 +50,22 @@ uint64_t StateHash::Of(const eng::Scene& scene) {
     for (float v : {p.x, p.y, p.z, q.w, q.x, q.y, q.z, s.x, s.y, s.z}) mix.Add(v);
     mix.Add(static_cast<uint32_t>(t.ChildCount()));  // the shape of the tree counts too
   });
-  const game::MoneyManager* wallet = scene.FindFirst<game::MoneyManager>();
-  mix.Add(uint32_t{wallet != nullptr});
-  if (wallet) mix.Add(static_cast<uint32_t>(wallet->playerMoney));
+  for (uint64_t word : eng::Random::State()) {
+    mix.Add(static_cast<uint32_t>(word));
+    mix.Add(static_cast<uint32_t>(word >> 32));
+  }
+  // Whatever the game saves, as the save code writes it: no second list to keep up.
+  const game::SaveManager* saves = scene.FindFirst<game::SaveManager>();
+  const std::optional<std::string> saved = saves ? saves->Document() : std::nullopt;
+  mix.Add(uint32_t{saved.has_value()});
+  if (saved) {
+    mix.Add(static_cast<uint32_t>(saved->size()));
+    for (size_t i = 0; i < saved->size(); i += 4) {
+      uint32_t word = 0;
+      std::memcpy(&word, saved->data() + i, std::min<size_t>(4, saved->size() - i));
+      mix.Add(word);
+    }
+  }
   return mix.Value();
 }
 

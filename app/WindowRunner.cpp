@@ -226,7 +226,9 @@ bool WindowSession::Frame() {
   if (output_) output_->Pump(*loop_.Mixer());
   window_.Swap();
   if (loop_.ReplayOver()) return false;
-  if (options_.seconds && loop_.Scene().time.time >= *options_.seconds) {
+  const eng::Time& time = loop_.Scene().time;
+  if ((options_.seconds && time.time >= *options_.seconds) ||
+      (options_.frames > 0 && time.frameCount >= static_cast<uint64_t>(options_.frames))) {
     loop_.Quit();
     return false;
   }

@@ -32,7 +32,9 @@ struct WindowOptions {
   bool vsync = true;
   std::string fontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
   std::string screenshot;  // PNG to write instead of running interactively
-  int frames = 1;          // steps before the screenshot (0: the scene as it stands)
+  // Frames to step: before the screenshot (0: the scene as it stands), or before the
+  // window stops (quitting the scene; 0: until closed).
+  int frames = 0;
   // Called once a frame just before the scene steps, after the keys have steered (the bot
   // plays through it).
   std::function<void()> beforeStep;

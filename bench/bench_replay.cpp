@@ -6,12 +6,18 @@
 //   one every two game seconds).
 // - BM_LiveHour/recorded:0|1, then BM_ReplayHour: one game hour played, recorded, and
 //   replayed from the recording; the replay's "vs_live" is its time over the plain run's.
+// - BM_HostileRecording/...: how long a 1 MB recording made to be slow takes to be refused
+//   (goal: under 0.1 s), with its checksum right: a full touch list carried on through a
+//   million one-byte frames, damaged in the last; every frame as many pauses and resumes
+//   as a frame may hold, the last one more; the first of these from another build.
+#include "app/BuildInfo.h"
 #include "app/GameSession.h"
 #include "app/HeadlessRunner.h"
 #include "app/SessionRecorder.h"
 #include "app/SessionReplayer.h"
 #include "app/StateHash.h"
 #include "engine/core/Log.h"
+#include "engine/storage/AtomicFile.h"
 
 #include <benchmark/benchmark.h>
 
@@ -22,6 +28,9 @@
 #include <memory>
 #include <optional>
 #include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -147,5 +156,45 @@ void BM_ReplayHour(benchmark::State& state) {
   std::filesystem::remove_all(Folder(), ec);
 }
 BENCHMARK(BM_ReplayHour)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+enum Hostile { kCarriedTouches, kPauses, kOtherBuild };
+
+// About 1 MB of frames with a sound checksum, that Decode refuses only at its last frame.
+std::string HostileRecording(Hostile kind) {
+  constexpr size_t kBytes = size_t{1} << 20;
+  app::Recording r;
+  r.header.build = kind == kOtherBuild ? "another build" : app::BuildInfo::Version();
+  r.header.levelHash = app::Recording::LevelHash(eng::AtomicFile::Read(app::GameSession::DefaultScenePath()).value_or(""));
+  app::RecordedFrame f;
+  f.dt = 1.0f / 60.0f;
+  if (kind == kPauses) {
+    for (size_t i = 0; i < app::Recording::kMostEvents; ++i)
+      f.events.push_back({i % 2 ? app::RecordedEvent::Kind::Resume : app::RecordedEvent::Kind::Pause, 0});
+    while (r.FrameBytes() < kBytes) r.Append(f);
+    f.events.push_back({});
+  } else {
+    for (int i = 0; i < static_cast<int>(app::Recording::kMostTouches); ++i)
+      f.touches.push_back({i, {10.0f * static_cast<float>(i), 5.0f}, eng::TouchPhase::Stationary});
+    while (r.FrameBytes() < kBytes) r.Append(f);  // the first holds the list, the others one byte each
+    f.dt = std::nanf("");
+  }
+  r.Append(f);
+  return r.Encode();
+}
+
+void BM_HostileRecording(benchmark::State& state) {
+  const std::string bytes = HostileRecording(static_cast<Hostile>(state.range(0)));
+  const auto playable = [](const app::RecordingHeader& header, std::string& why) {
+    return app::SessionReplayer::Playable(header, {}, why);
+  };
+  std::string error;
+  for (auto _ : state) {
+    app::Recording out;
+    if (app::Recording::Decode(bytes, out, error, playable)) state.SkipWithError("the hostile recording was accepted");
+  }
+  state.SetLabel(error.substr(0, 60));
+  state.counters["MB"] = static_cast<double>(bytes.size()) / (1 << 20);
+}
+BENCHMARK(BM_HostileRecording)->ArgName("kind")->Arg(kCarriedTouches)->Arg(kPauses)->Arg(kOtherBuild)->Unit(benchmark::kMillisecond);
 
 }  // namespace

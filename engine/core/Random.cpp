@@ -31,6 +31,11 @@ uint64_t Rotl(uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
 
 void Random::Seed(uint64_t seed) { Generator() = MakeState(seed); }
 
+std::array<uint64_t, 4> Random::State() {
+  const auto& s = Generator().s;
+  return {s[0], s[1], s[2], s[3]};
+}
+
 uint64_t Random::Next() {
   // xoshiro256**
   auto& s = Generator().s;

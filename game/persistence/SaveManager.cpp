@@ -262,23 +262,28 @@ void SaveManager::SaveGameIn(const eng::Scene& scene) {
   if (SaveManager* saves = scene.FindFirst<SaveManager>()) saves->SaveGame();
 }
 
-void SaveManager::Save(bool flushToStorage) {
+std::optional<std::string> SaveManager::Document() const {
   GameData data;
   for (size_t i = 0; i < objectStateManagers.size(); ++i) {
     if (!objectStateManagers[i]) {
       ErrorOnce(fmt::format("SaveManager: objectStateManagers[{}] is not set; the game is not saved.", i));
-      return;
+      return std::nullopt;
     }
     for (ObjectState& state : objectStateManagers[i]->GetObjectStates()) data.objects.push_back(std::move(state));
   }
   data.playerMoney = GetPlayerMoney();
   data.machines = GetMachineData();
-  if (data.machines.empty()) return;
+  if (data.machines.empty()) return std::nullopt;
   data.payPoints = GetPayPointStates();
   data.moneyPiles = GetMoneyPileStates();
+  return WriteDocument(data);
+}
 
+void SaveManager::Save(bool flushToStorage) {
+  const std::optional<std::string> document = Document();
+  if (!document) return;
   std::string error;
-  if (!eng::AtomicFile::Write(GetSavePath(), WriteDocument(data), flushToStorage, &error))
+  if (!eng::AtomicFile::Write(GetSavePath(), *document, flushToStorage, &error))
     eng::Log::Error("The game could not be saved: {}", error);
 }
 

@@ -10,6 +10,7 @@
 #include "game/persistence/GameData.h"
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,9 @@ public:
   static void SaveGameIn(const eng::Scene& scene);
   // The same, and waits until the file has reached storage (the app is going away).
   void SaveGameAndFlush();
+  // What SaveGame writes, as the game stands now; nothing when the game cannot be saved
+  // (the reason logged once).
+  std::optional<std::string> Document() const;
   // Restores the wallet, the machines and the registered objects from the save file. No
   // file: nothing happens. A damaged file is kept as "savegame.json.bad", one error
   // names what is wrong with it, and the scene keeps its own values.

@@ -25,7 +25,7 @@ TEST(CommandLine, NoFlagsOpenTheWindowOnTheBuiltInLevel) {
   EXPECT_EQ(c.speed, 1.0);
   EXPECT_TRUE(c.dataDir.empty());
   EXPECT_TRUE(c.scene.empty());
-  EXPECT_EQ(c.frames, 60);
+  EXPECT_FALSE(c.frames.has_value());
   EXPECT_FALSE(c.check);
   EXPECT_EQ(c.width, 1280);
   EXPECT_EQ(c.height, 720);
@@ -69,6 +69,7 @@ TEST(CommandLine, ReadsTheWindowsScreenshotAndValuesAfterAnEqualsSign) {
   EXPECT_EQ(c.frames, 5);
   EXPECT_EQ(c.seed, 18446744073709551615u);
   EXPECT_EQ(Parsed({"--headless", "--seconds", "0.5", "--speed", "2.5"}).seconds, 0.5);
+  EXPECT_EQ(Parsed({"--autoplay", "--frames", "240", "--record", "r.replay"}).frames, 240);
   EXPECT_TRUE(Parsed({"-h"}).help);
   EXPECT_TRUE(Parsed({"--help"}).help);
   EXPECT_TRUE(Parsed({"--autoplay", "--screenshot", "a.png"}).autoplay) << "the bot can play in the window too";
@@ -110,7 +111,9 @@ TEST(CommandLine, MistakesAreNamedClearly) {
       {{"--seed", "18446744073709551616"},
        "--seed wants a whole number from 0 to 18446744073709551615, not '18446744073709551616'"},
       {{"--screenshot", "a.png", "--frames", "0"}, "--frames wants a whole number from 1 to 1000000, not '0'"},
-      {{"--frames", "10"}, "--frames goes with --screenshot"},
+      {{"--headless", "--frames", "10"}, "--frames needs the window: leave out --headless"},
+      {{"--replay", "r.replay", "--frames", "10"},
+       "--frames does not go with --replay: the recording holds the whole session"},
       {{"--headless", "--screenshot", "a.png"}, "--screenshot needs the window: leave out --headless"},
       {{"--screenshot", "a.png", "--seconds", "5"}, "--seconds does not go with --screenshot"},
       {{"--screenshot", "a.png", "--record", "r.replay"}, "--record does not go with --screenshot"},

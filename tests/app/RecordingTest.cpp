@@ -162,6 +162,72 @@ TEST(Recording, DamageAndStrangersAreNamed) {
   }
 }
 
+// A frame no game can have played: refused as damaged, whatever its checksum says.
+TEST(Recording, FramesNoDeviceMakesAreDamage) {
+  const auto withFrame = [](auto&& change) {
+    app::Recording r;
+    r.header = Sample().header;
+    RecordedFrame f;
+    f.dt = 1.0f / 60.0f;
+    r.Append(f);
+    change(f);
+    r.Append(f);
+    return r.Encode();
+  };
+  const auto dt = [&](float v) { return withFrame([v](RecordedFrame& f) { f.dt = v; }); };
+  const auto events = [&](size_t n) {
+    return withFrame([n](RecordedFrame& f) { f.events.assign(n, {Kind::Pause, 0}); });
+  };
+  const auto touches = [&](size_t n) {
+    return withFrame([n](RecordedFrame& f) {
+      for (size_t i = 0; i < n; ++i) f.touches.push_back({static_cast<int>(i), {1.0f, 2.0f}, eng::TouchPhase::Moved});
+    });
+  };
+  const struct {
+    std::string bytes;
+    const char* error;  // empty: it plays
+  } cases[] = {
+      {dt(std::nanf("")), "it is damaged: a frame's time step is nan"},
+      {dt(INFINITY), "it is damaged: a frame's time step is inf"},
+      {dt(-0.001f), "it is damaged: a frame's time step is -0.001"},
+      {dt(0.0f), ""},
+      {events(app::Recording::kMostEvents), ""},
+      {events(app::Recording::kMostEvents + 1), "it is damaged: a frame holds 65 events; a game gets at most 64 between two frames"},
+      {touches(app::Recording::kMostTouches), ""},
+      {touches(100000), "it is damaged: a frame holds 100000 touches; a screen tracks at most 32"},
+  };
+  for (const auto& c : cases) {
+    app::Recording out;
+    std::string error;
+    EXPECT_EQ(app::Recording::Decode(c.bytes, out, error), !*c.error) << c.error;
+    EXPECT_EQ(error, c.error);
+  }
+}
+
+// Another build's recording, or another level's, is refused on its header alone: its
+// frames, which that build may have written differently, are not read.
+TEST(Recording, AHeaderThatIsRefusedStopsTheReadingThere) {
+  app::Recording r;
+  r.header = Sample().header;
+  RecordedFrame bad;
+  bad.dt = std::nanf("");
+  r.Append(bad);
+  const std::string bytes = r.Encode();
+  std::string seen, error;
+  app::Recording out;
+  const auto refuse = [&](const app::RecordingHeader& h, std::string& why) {
+    seen = h.build;
+    why = "not this build";
+    return false;
+  };
+  EXPECT_FALSE(app::Recording::Decode(bytes, out, error, refuse));
+  EXPECT_EQ(seen, "0123456789ab-dirty");
+  EXPECT_EQ(error, "not this build");
+  const auto accept = [](const app::RecordingHeader&, std::string&) { return true; };
+  EXPECT_FALSE(app::Recording::Decode(bytes, out, error, accept));
+  EXPECT_EQ(error, "it is damaged: a frame's time step is nan");
+}
+
 TEST(Recording, FilesNameThemselvesInTheirMessages) {
   TempFolder folder;
   std::string error;

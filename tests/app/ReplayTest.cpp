@@ -9,15 +9,22 @@
 #include "app/HeadlessRunner.h"
 #include "app/SessionRecorder.h"
 #include "app/SessionReplayer.h"
+#include "app/StateHash.h"
+#include "engine/core/Random.h"
 #include "engine/input/Input.h"
 #include "engine/scene/Scene.h"
 #include "engine/storage/TempFolder.h"
 #include "engine/ui/Button.h"
+#include "game/money/MoneyManager.h"
+#include "game/persistence/SaveManager.h"
+#include "game/production/BurgerMaker.h"
+#include "game/purchases/GrillPayPoint.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <fstream>
+#include <functional>
 #include <random>
 #include <sstream>
 
@@ -165,21 +172,59 @@ TEST_F(ReplayTest, ARecordingOfAnotherBuildOrLevelIsRefused) {
   const Played live = PlayLikeAPerson(folder.Path() / "live", 5, 200);
   {
     app::Recording other = live.recording;
-    other.header.build = "0123456789ab";
+    other.header.build = "0123456789ab\x1b]0;owned\a";  // a terminal escape: printed as text
     app::SessionReplayer replayer;
     std::string error;
     EXPECT_FALSE(replayer.Open(other, {}, error));
-    EXPECT_EQ(error.rfind("it was recorded by build 0123456789ab, and this is build ", 0), 0u) << error;
+    EXPECT_EQ(error.rfind(R"(it was recorded by build "0123456789ab\x1b]0;owned\x07", and this is build )", 0), 0u)
+        << error;
   }
   {
     std::ifstream in(app::GameSession::DefaultScenePath(), std::ios::binary);
     folder.Put("level.json", std::string(std::istreambuf_iterator<char>(in), {}) + "\n");
+    app::Recording other = live.recording;
+    other.header.levelName = "\x1b[2Jlevel.json";
     app::SessionReplayer replayer;
     std::string error;
-    EXPECT_FALSE(replayer.Open(live.recording, folder.Path() / "level.json", error));
-    EXPECT_NE(error.find("it was recorded on another level ('"), std::string::npos) << error;
+    EXPECT_FALSE(replayer.Open(other, folder.Path() / "level.json", error));
+    EXPECT_NE(error.find(R"(it was recorded on another level ("\x1b[2Jlevel.json", hash )"), std::string::npos) << error;
     EXPECT_NE(error.find("give the recorded level with --scene"), std::string::npos) << error;
   }
+}
+
+// A replay that matches has the same game: what is saved (a pay point's progress, a
+// machine's capacity, the wallet) and the numbers still to be drawn count, not only where
+// things stand.
+TEST_F(ReplayTest, TheStateHashCoversWhatTheGameSavesAndTheRandomNumbers) {
+  app::SessionOptions options;
+  options.dataDir = folder.Path() / "data";
+  options.fresh = true;
+  app::GameSession session;
+  std::string error;
+  ASSERT_TRUE(session.Open(options, error)) << error;
+  eng::Scene& scene = session.Scene();
+  app::SessionRecorder::Step(scene, app::HeadlessRunner::kFrameSeconds, nullptr);  // the save is loaded
+  auto* point = scene.FindFirst<game::GrillPayPoint>();
+  game::BurgerMaker* machine = scene.FindFirst<game::SaveManager>()->sodaMachine.Get();  // not bought yet
+  auto* wallet = scene.FindFirst<game::MoneyManager>();
+  ASSERT_TRUE(point && machine && wallet);
+  const struct {
+    const char* what;
+    std::function<void()> change;
+  } changes[] = {
+      {"a pay point's progress", [&] { point->RestoreAmountToDeduct(point->AmountToDeduct() - 1); }},
+      {"a machine's capacity", [&] { ++machine->maxBurgers; }},
+      {"the wallet", [&] { ++wallet->playerMoney; }},
+      {"the random generator", [] { eng::Random::Next(); }},
+  };
+  uint64_t before = app::StateHash::Of(scene);
+  for (const auto& c : changes) {
+    c.change();
+    const uint64_t after = app::StateHash::Of(scene);
+    EXPECT_NE(after, before) << c.what;
+    before = after;
+  }
+  EXPECT_EQ(app::StateHash::Of(scene), before) << "the hash itself changes nothing";
 }
 
 // What F9, the settings button and the check mode call mid-session: the session so far, to

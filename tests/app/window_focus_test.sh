@@ -18,35 +18,41 @@ cleanup() {
 }
 trap cleanup EXIT
 
+# Every wait is for something to happen (bounded only against a hang), never for a time:
+# a loaded machine is slow, not wrong.
 exec 3>"$dir/display"
 Xvfb -displayfd 3 -screen 0 1400x800x24 -nolisten tcp 2>/dev/null &
 pids+=($!)
-for _ in $(seq 50); do [[ -s $dir/display ]] && break; sleep 0.1; done
+for _ in $(seq 600); do [[ -s $dir/display ]] && break; sleep 0.1; done
 export DISPLAY=":$(cat "$dir/display")"
-printf 'RandomPlacement\nTitleFont "fixed"\nResizeFont "fixed"\nMenuFont "fixed"\nIconFont "fixed"\nIconManagerFont "fixed"\n' \
+# The icon manager's window tells that twm has taken the screen over.
+printf 'ShowIconManager\nRandomPlacement\nTitleFont "fixed"\nResizeFont "fixed"\nMenuFont "fixed"\nIconFont "fixed"\nIconManagerFont "fixed"\n' \
   >"$dir/twmrc"
 LANG=C LC_ALL=C twm -f "$dir/twmrc" >/dev/null 2>&1 &
 pids+=($!)
-sleep 1
+timeout 60 xdotool search --sync --name "TWM Icon Manager" >/dev/null
 
-SDL_AUDIODRIVER=dummy LP_NUM_THREADS=2 "$game" --check --data-dir "$dir/data" --fresh >"$dir/game.log" 2>&1 &
+# The game stops by itself after a number of frames, which it reaches only if it plays
+# on after being restored (a game that stayed paused is stopped by the timeout).
+frames=150
+SDL_AUDIODRIVER=dummy LP_NUM_THREADS=2 timeout 200 "$game" --check --frames $frames --data-dir "$dir/data" --fresh \
+  >"$dir/game.log" 2>&1 &
 game_pid=$!
 pids+=($game_pid)
-window=$(timeout 30 xdotool search --sync --name "Burger Rush" | head -1)
-xdotool windowmove "$window" 0 0 mousemove 300 300
-sleep 1
-xdotool windowminimize "$window"
-sleep 1
-xdotool windowmap "$window" mousemove 320 320
-sleep 4
-kill -TERM "$game_pid"
-wait "$game_pid" || true
-cat "$dir/game.log" | grep -v '^ALSA' || true
-played=$(sed -n 's/^Check: .*frames, \([0-9.]*\) s of game time.*/\1/p' "$dir/game.log")
-# About 1 s before the minimising and 4 s after the restoring; a game that stayed paused
-# plays only the first second.
-if [[ -z $played ]] || ! awk -v p="$played" 'BEGIN { exit !(p >= 3.0) }'; then
-  echo "the game played ${played:-no} s of game time; it did not play on after being restored" >&2
+window=$(timeout 60 xdotool search --sync --name "Burger Rush" | head -1)
+# twm gives the focus to the window under the pointer.
+xdotool windowmove --sync "$window" 0 0 mousemove --sync 300 300
+timeout 30 xdotool windowminimize --sync "$window"
+if ! kill -0 "$game_pid" 2>/dev/null; then
+  echo "the game played its $frames frames before it was minimised: nothing was tested" >&2
   exit 1
 fi
-echo "played $played s of game time"
+timeout 30 xdotool windowmap --sync "$window" mousemove --sync 320 320
+wait "$game_pid" || true
+grep -v '^ALSA' "$dir/game.log" || true
+played=$(sed -n 's/^Check: .*(\([0-9]*\) frames, .*/\1/p' "$dir/game.log")
+if [[ $played != "$frames" ]]; then
+  echo "the game played ${played:-no} frames of $frames; it did not play on after being restored" >&2
+  exit 1
+fi
+echo "played $played frames"

@@ -11,15 +11,14 @@ fi
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
 
+# A count of frames, not of seconds: a loaded machine draws fewer frames a second.
+frames=240
 SDL_AUDIODRIVER=dummy xvfb-run -a -s '-screen 0 1280x720x24' \
-  "$game" --autoplay --seconds 4 --seed 5 --data-dir "$dir/data" --fresh --record "$dir/window.replay" | tee "$dir/recorded"
-frames=$(sed -n 's/^Recording of \([0-9]*\) frames.*/\1/p' "$dir/recorded")
-if [[ -z $frames || $frames -lt 100 ]]; then
-  echo "the window recorded ${frames:-no} frames; a few hundred were wanted" >&2
-  exit 1
-fi
+  "$game" --autoplay --frames $frames --seed 5 --data-dir "$dir/data" --fresh --record "$dir/window.replay" | tee "$dir/recorded"
+# Every frame and the closing record.
+grep -q "^Recording of $((frames + 1)) frames" "$dir/recorded"
 "$game" --replay "$dir/window.replay" --headless | tee "$dir/replayed"
-grep -q "^The replay matches the recording: $((frames - 1)) frames played" "$dir/replayed"
+grep -q "^The replay matches the recording: $frames frames played" "$dir/replayed"
 SDL_AUDIODRIVER=dummy xvfb-run -a -s '-screen 0 1280x720x24' \
   "$game" --replay "$dir/window.replay" --speed 4 | tee "$dir/replayed-window"
-grep -q "^The replay matches the recording: $((frames - 1)) frames played" "$dir/replayed-window"
+grep -q "^The replay matches the recording: $frames frames played" "$dir/replayed-window"
