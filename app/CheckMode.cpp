@@ -11,6 +11,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cmath>
 #include <initializer_list>
 #include <limits>
@@ -152,8 +153,7 @@ void CheckMode::CheckProduction() {
   for (const game::BurgerMaker* machine : scene_.FindAll<game::BurgerMaker>()) {
     const std::string path = machine->Owner().Path();
     MachineWatch& watch = machines_[path];
-    const int stack = machine->CountBurgersOnTable();
-    const bool room = stack < machine->maxBurgers;
+    const bool room = machine->CountBurgersOnTable() < machine->maxBurgers;
     std::map<uint32_t, bool> staff;
     for (const eng::Collider* c : PairedTagged(scene_, machine->Owner(), {"Player", "Worker"})) {
       const auto known = watch.staff.find(c->Id());
@@ -162,8 +162,18 @@ void CheckMode::CheckProduction() {
     watch.staff.swap(staff);
     bool heard = false;
     for (const auto& [id, walkedInWithRoom] : watch.staff) heard = heard || walkedInWithRoom;
-    watch.idle = room && heard && stack == watch.stack ? watch.idle + step : 0.0;
-    watch.stack = stack;
+    // Items are made as children of the stack's anchor; the feeder may take one in the
+    // same frame, so a new item shows as a child not seen before, not as a longer stack.
+    bool made = false;
+    std::vector<eng::Ref<eng::GameObject>> items;
+    if (machine->tableInventory)
+      for (eng::GameObject* child : machine->tableInventory->transform.Children()) {
+        const eng::Ref<eng::GameObject> item(child);
+        made = made || std::find(watch.items.begin(), watch.items.end(), item) == watch.items.end();
+        items.push_back(item);
+      }
+    watch.items.swap(items);
+    watch.idle = room && heard && !made ? watch.idle + step : 0.0;
     if (watch.idle > machine->spawnInterval + kProductionSlack)
       Seen(fmt::format("machine '{}' makes nothing with staff inside and room on its stack", path),
            fmt::format("machine '{}' has staff inside and room on its stack, and has made nothing for longer than its "

@@ -18,6 +18,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace eng {
 class GameObject;
@@ -59,10 +60,11 @@ private:
   eng::Ref<eng::GameObject> probe_;
   // What each machine was seen doing: who of the staff is paired with its volume (by
   // collider id; true when they walked in while the stack had room, so the machine heard
-  // them), its stack, and for how long it has had room and such staff but made nothing.
+  // them), the items on its stack, and for how long it has had room and such staff but
+  // made no new item.
   struct MachineWatch {
     std::map<uint32_t, bool> staff;
-    int stack = 0;
+    std::vector<eng::Ref<eng::GameObject>> items;
     double idle = 0.0;
   };
   std::map<std::string, MachineWatch> machines_;
