@@ -11,6 +11,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cmath>
 #include <initializer_list>
 #include <limits>
@@ -45,17 +46,29 @@ const char* KindText(eng::PhysicsWorld::PairFault::Kind kind) {
   return "?";
 }
 
-// Whether a trigger volume on `object` is paired with a collider of an object carrying one
-// of `tags`.
-bool PairedWithTagged(eng::Scene& scene, const eng::GameObject& object, std::initializer_list<std::string_view> tags) {
+// The colliders of objects carrying one of `tags` that a trigger volume on `object` is
+// paired with.
+std::vector<const eng::Collider*> PairedTagged(eng::Scene& scene, const eng::GameObject& object,
+                                               std::initializer_list<std::string_view> tags) {
+  std::vector<const eng::Collider*> paired;
   const eng::PhysicsWorld& physics = scene.Physics();
   for (std::string_view tag : tags)
     for (const eng::GameObject* other : scene.FindWithTag(tag))
       for (const eng::Collider* theirs : other->GetComponents<eng::Collider>())
         for (const eng::Collider* volume : object.GetComponents<eng::Collider>())
-          if (volume->isTrigger && physics.IsPaired(*volume, *theirs)) return true;
-  return false;
+          if (volume->isTrigger && physics.IsPaired(*volume, *theirs)) {
+            paired.push_back(theirs);
+            break;
+          }
+  return paired;
 }
+
+bool PairedWithTagged(eng::Scene& scene, const eng::GameObject& object, std::initializer_list<std::string_view> tags) {
+  return !PairedTagged(scene, object, tags).empty();
+}
+
+// Frames and fixed steps do not line up exactly: an item may come this much after its interval.
+constexpr double kProductionSlack = 0.1;
 
 }  // namespace
 
@@ -89,6 +102,7 @@ void CheckMode::AfterStep() {
   for (auto& [key, seen] : open_) seen = false;
   CheckPairs();
   CheckPresence();
+  CheckProduction();
   EndRound();
 }
 
@@ -124,14 +138,48 @@ void CheckMode::CheckPresence() {
   for (const game::SellStation* station : scene_.FindAll<game::SellStation>())
     compare(station->Owner(), "sell station", station->IsPlayerInTrigger(),
             PairedWithTagged(scene_, station->Owner(), {"Player"}));
-  // A machine may ignore someone who walked in while it was full, and forgets everyone at
-  // any tagged exit: only a flag standing for nobody is a disagreement.
+  // A machine ignores someone who walked in while it was full: only a flag standing for
+  // nobody is a disagreement here.
   for (const game::BurgerMaker* machine : scene_.FindAll<game::BurgerMaker>())
     if (machine->IsPlayerOrWorkerInside() && !PairedWithTagged(scene_, machine->Owner(), {"Player", "Worker"})) {
       const std::string what = fmt::format("machine '{}' believes someone is inside, its volume is paired with nobody",
                                            machine->Owner().Path());
       Seen(what, what);
     }
+}
+
+void CheckMode::CheckProduction() {
+  const double step = scene_.time.fixedDeltaTime;
+  for (const game::BurgerMaker* machine : scene_.FindAll<game::BurgerMaker>()) {
+    const std::string path = machine->Owner().Path();
+    MachineWatch& watch = machines_[path];
+    const bool room = machine->CountBurgersOnTable() < machine->maxBurgers;
+    std::map<uint32_t, bool> staff;
+    for (const eng::Collider* c : PairedTagged(scene_, machine->Owner(), {"Player", "Worker"})) {
+      const auto known = watch.staff.find(c->Id());
+      staff[c->Id()] = known != watch.staff.end() ? known->second : room;  // walked in during this step
+    }
+    watch.staff.swap(staff);
+    bool heard = false;
+    for (const auto& [id, walkedInWithRoom] : watch.staff) heard = heard || walkedInWithRoom;
+    // Items are made as children of the stack's anchor; the feeder may take one in the
+    // same frame, so a new item shows as a child not seen before, not as a longer stack.
+    bool made = false;
+    std::vector<eng::Ref<eng::GameObject>> items;
+    if (machine->tableInventory)
+      for (eng::GameObject* child : machine->tableInventory->transform.Children()) {
+        const eng::Ref<eng::GameObject> item(child);
+        made = made || std::find(watch.items.begin(), watch.items.end(), item) == watch.items.end();
+        items.push_back(item);
+      }
+    watch.items.swap(items);
+    watch.idle = room && heard && !made ? watch.idle + step : 0.0;
+    if (watch.idle > machine->spawnInterval + kProductionSlack)
+      Seen(fmt::format("machine '{}' makes nothing with staff inside and room on its stack", path),
+           fmt::format("machine '{}' has staff inside and room on its stack, and has made nothing for longer than its "
+                       "{} s interval",
+                       path, machine->spawnInterval));
+  }
 }
 
 void CheckMode::Report(const std::string& what) {

@@ -93,13 +93,11 @@ void BurgerMaker::OnFrame() {
   if (isPlayerInside) OwnerTransform().Rotate({0.0f, 0.0f, rotationSpeed * DeltaTime()});
 }
 
-bool BurgerMaker::IsStaff(const eng::Collider& other) {
-  return other.Owner().CompareTag("Player") || other.Owner().CompareTag("Worker");
-}
-
 void BurgerMaker::OnEnterVolume(eng::Collider& other) {
+  if (!ready_ || !StaffPresence::IsStaff(other.Owner())) return;
+  staff_.Enter(other);
   // Stepping onto a full machine does nothing at all, not even later when room appears.
-  if (!ready_ || !IsStaff(other) || IsFull()) return;
+  if (IsFull()) return;
   AnimateGrill(true);
   isPlayerInside = true;
   if (!spawnRoutine_) spawnRoutine_ = StartRoutine(SpawnBurgers());
@@ -107,12 +105,12 @@ void BurgerMaker::OnEnterVolume(eng::Collider& other) {
 }
 
 void BurgerMaker::OnStayInVolume(eng::Collider& other) {
-  if (ready_ && IsStaff(other)) ManageBurgerSpawning();
+  if (ready_ && StaffPresence::IsStaff(other.Owner())) ManageBurgerSpawning();
 }
 
 void BurgerMaker::OnLeaveVolume(eng::Collider& other) {
-  // Any tagged exit stops the machine, even while someone else is still inside.
-  if (!ready_ || !IsStaff(other)) return;
+  // The machine works on while anyone of the staff is still inside.
+  if (!ready_ || !StaffPresence::IsStaff(other.Owner()) || !staff_.Leave(other)) return;
   AnimateGrill(false);
   isPlayerInside = false;
   if (spawnRoutine_) {

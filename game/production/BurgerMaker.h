@@ -1,12 +1,14 @@
 #pragma once
 // A production machine (burger grill, soda machine, fries machine): while the player or a
 // worker stands in its zone it makes one item every `spawnInterval` seconds and stacks the
-// items on its output point, up to `maxBurgers`. Shows a progress bar, a working sprite,
+// items on its output point, up to `maxBurgers`. It stops when the last of them inside has
+// left, so a worker goes on cooking when the cook walks over the grill and off again. Shows a progress bar, a working sprite,
 // grill animations, a work sound and a "full" indicator, and turns slowly while manned.
 #include "engine/core/MathUtil.h"
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/Ref.h"
+#include "game/production/StaffPresence.h"
 
 #include <string>
 #include <vector>
@@ -70,7 +72,6 @@ public:
   void OnLeaveVolume(eng::Collider& other) override;
 
 private:
-  static bool IsStaff(const eng::Collider& other);
   // The name of a scene part the machine cannot work without, if one is missing.
   const char* MissingPart() const;
   bool IsFull() const { return CountBurgersOnTable() >= maxBurgers; }
@@ -86,7 +87,8 @@ private:
   eng::Routine MoveDownAndBackUp();
 
   eng::Vec3 originalPosition{0.0f};
-  bool isPlayerInside = false;
+  bool isPlayerInside = false;  // working for someone inside: set by an entry while not full
+  StaffPresence staff_;          // everyone of the staff inside, full or not
   std::vector<eng::Ref<eng::GameObject>> spawnedBurgers;  // bottom first
   eng::RoutineHandle spawnRoutine_;
   bool ready_ = false;  // first frame done with every part in place

@@ -12,20 +12,18 @@ void Chair::Fields(eng::FieldList<Chair>& f) {
   f.add("cleaningProgressImage", &Chair::cleaningProgressImage);
 }
 
-bool Chair::IsCleaner(const eng::GameObject& object) { return object.CompareTag("Player") || object.CompareTag("Worker"); }
-
 void Chair::OnEnterVolume(eng::Collider& other) {
   eng::GameObject& visitor = other.Owner();
   if (visitor.CompareTag("Npc")) {
     isOccupied = true;
     if (auto* customer = visitor.GetComponent<NPCController>(); customer && table) table->NPCSeated(*customer);
-  } else if (IsCleaner(visitor) && needsCleaning) {
+  } else if (StaffPresence::IsStaff(visitor) && cleaners_.Enter(other) && needsCleaning) {
     cleaningTimer = 0.0f;
   }
 }
 
 void Chair::OnStayInVolume(eng::Collider& other) {
-  if (!IsCleaner(other.Owner()) || !needsCleaning) return;
+  if (!StaffPresence::IsStaff(other.Owner()) || !needsCleaning) return;
   // Each cleaner in the volume adds its own step: two clean twice as fast.
   cleaningTimer += DeltaTime();
   if (cleaningProgressImage) cleaningProgressImage->fillAmount = cleaningTimer / cleaningDuration;
@@ -33,6 +31,7 @@ void Chair::OnStayInVolume(eng::Collider& other) {
 }
 
 void Chair::OnLeaveVolume(eng::Collider& other) {
+  if (StaffPresence::IsStaff(other.Owner())) cleaners_.Leave(other);
   if (!other.Owner().CompareTag("Npc")) return;
   if (cleaningCanvas) {
     cleaningCanvas->SetActive(true);

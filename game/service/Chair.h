@@ -2,12 +2,14 @@
 // One seat at a dining table. A customer may pick it only while it is neither occupied
 // nor reserved. Walking into its volume seats the customer and starts the meal at the
 // table; once the customer has gone the chair is dirty, shows its cleaning sign and stays
-// taken until the player or a worker has stood in it for a second. A cleaned chair is
+// taken until the player or a worker has stood in it for a second; the count starts when
+// the first of them walks in, and one more walking in does not start it again. A cleaned chair is
 // offered to the customers in the queue at once.
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/Ref.h"
 #include "engine/ui/Image.h"
+#include "game/production/StaffPresence.h"
 
 namespace game {
 
@@ -34,7 +36,6 @@ public:
   void OnLeaveVolume(eng::Collider& other) override;
 
 private:
-  static bool IsCleaner(const eng::GameObject& object);
   void CleanChair();
 
   bool isOccupied = false;
@@ -42,6 +43,7 @@ private:
   bool needsCleaning = false;
   float cleaningTimer = 0.0f;
   float cleaningDuration = 1.0f;
+  StaffPresence cleaners_;  // the player and workers inside
 };
 
 }  // namespace game

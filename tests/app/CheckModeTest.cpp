@@ -4,6 +4,7 @@
 #include "app/GameSession.h"
 #include "app/HeadlessRunner.h"
 #include "engine/core/Log.h"
+#include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/Scene.h"
 #include "engine/storage/TempFolder.h"
@@ -112,6 +113,85 @@ TEST_F(CheckModeTest, AMachineThatBelievesInNobodyIsReported) {
   EXPECT_NE(heard[0].find("machine 'GrillStation/Grill' believes someone is inside, its volume is paired with nobody"),
             std::string::npos)
       << heard[0];
+}
+
+// The grill bought and its worker hired, as the level has them; the cook away from it.
+class CheckedGrillTest : public CheckModeTest {
+protected:
+  void SetUp() override {
+    CheckModeTest::SetUp();
+    eng::Scene& scene = session.Scene();
+    scene.FindPath("GrillStation")->SetActive(true);
+    grill = scene.FindPath("GrillStation/Grill");
+    machine = grill->GetComponent<game::BurgerMaker>();
+    body = scene.FindFirstWithTag("Player")->GetComponent<eng::Rigidbody>();
+    away = body->Position();
+    Frames(60);  // the grill's appearance
+  }
+  void CookOn() { body->MoveTo(grill->transform.Position() + eng::Vec3(0, 0, -1.0f)); }
+  void CookOff() { body->MoveTo(away); }
+  size_t IdleLines() const {
+    size_t n = 0;
+    for (const std::string& line : CheckLines())
+      if (line.find("has made nothing for longer than its 3 s interval") != std::string::npos) ++n;
+    return n;
+  }
+
+  eng::GameObject* grill = nullptr;
+  game::BurgerMaker* machine = nullptr;
+  eng::Rigidbody* body = nullptr;
+  eng::Vec3 away{0.0f};
+};
+
+TEST_F(CheckedGrillTest, AMachineThatStopsWithItsWorkerInsideIsReportedUntilItMakesFoodAgain) {
+  std::vector<std::string> heard;
+  app::CheckMode check(session.Scene(), [&heard](const std::string& line) { heard.push_back(line); });
+  eng::GameObject& worker = *session.Scene().FindPath("GrillStation/GrillWorker");
+  worker.SetActive(true);
+  Frames(240);
+  ASSERT_GE(machine->CountBurgersOnTable(), 1);
+  // The cook walks over the grill and off again: the worker cooks on.
+  CookOn();
+  Frames(20);
+  CookOff();
+  Frames(600);
+  EXPECT_EQ(machine->CountBurgersOnTable(), machine->maxBurgers);
+  EXPECT_EQ(check.FaultCount(), 0u);
+
+  // A leave the worker never made stops the machine while the worker stands in it.
+  machine->RemoveBurger(machine->GetLastBurger().Get());
+  machine->OnLeaveVolume(*worker.GetComponent<eng::Collider>());
+  Frames(60 * 3 + 5);
+  EXPECT_EQ(check.FaultCount(), 0u) << "not yet longer than the interval";
+  Frames(10);
+  ASSERT_EQ(heard.size(), 1u);
+  EXPECT_NE(heard[0].find("machine 'GrillStation/Grill' has staff inside and room on its stack, and has made nothing "
+                          "for longer than its 3 s interval"),
+            std::string::npos)
+      << heard[0];
+  CookOn();
+  Frames(200);
+  EXPECT_EQ(check.FaultCount(), 1u);
+  const std::vector<std::string> lines = CheckLines();
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[1].rfind("Check: agrees again: machine 'GrillStation/Grill' makes nothing", 0), 0u) << lines[1];
+}
+
+TEST_F(CheckedGrillTest, ACookWhoWalkedOntoAFullMachineIsNoDisagreement) {
+  app::CheckMode check(session.Scene());
+  CookOn();
+  Frames(60 * 13);
+  ASSERT_EQ(machine->CountBurgersOnTable(), machine->maxBurgers);
+  CookOff();
+  Frames(10);
+  CookOn();
+  Frames(10);
+  // Room appears while the cook stays: the machine waits for the next entry, by its rule.
+  machine->RemoveBurger(machine->GetLastBurger().Get());
+  Frames(60 * 10);
+  EXPECT_EQ(machine->CountBurgersOnTable(), machine->maxBurgers - 1);
+  EXPECT_EQ(IdleLines(), 0u);
+  EXPECT_EQ(check.FaultCount(), 0u);
 }
 
 TEST_F(CheckModeTest, FixedStepsThatStopAreReportedWhileTheGamePlaysOn) {

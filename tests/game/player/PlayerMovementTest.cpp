@@ -169,6 +169,30 @@ TEST_F(PlayerMovementTest, LogsEveryFrameOfAPushAndOnceOnRelease) {
   EXPECT_EQ(animator->State(), "Idle");
 }
 
+// A finger steers the floating stick and lifts: the frame the lift arrives in moves the
+// player no further and shows it standing, however long the frames are.
+class PlayerReleaseTest : public PlayerMovementTest, public ::testing::WithParamInterface<float> {};
+
+TEST_P(PlayerReleaseTest, TheLiftStopsThePlayerInTheFrameItArrivesIn) {
+  const float dt = 1.0f / GetParam();
+  player->GetComponent<eng::Rigidbody>()->isKinematic = false;  // as the level's cook
+  joystick->PointerDown({300.0f, 300.0f});
+  joystick->Drag({300.0f, 200.0f});
+  Frames(static_cast<int>(GetParam()), dt);
+  const eng::Vec3 lifted = Position();
+  ASSERT_GT(eng::Length(lifted), 2.5f);
+  joystick->PointerUp();
+  Frames(1, dt);
+  EXPECT_EQ(Position(), lifted);
+  EXPECT_EQ(animator->State(), "Idle");
+  EXPECT_FALSE(movement->IsJoystickHeld());
+  Frames(10, dt);
+  EXPECT_EQ(Position(), lifted);
+}
+
+INSTANTIATE_TEST_SUITE_P(FramesPerSecond, PlayerReleaseTest, ::testing::Values(10.0f, 30.0f, 60.0f),
+                         [](const auto& info) { return std::to_string(static_cast<int>(info.param)) + "fps"; });
+
 TEST_F(PlayerMovementTest, HeldIsFalseBeforeTheFirstFrameAndReadsTheLatestMove) {
   joystick->SetAxes(0.0f, 1.0f);
   EXPECT_FALSE(movement->IsJoystickHeld());

@@ -127,23 +127,80 @@ TEST_F(BurgerMakerTest, EnteringAFullMachineIsIgnoredUntilTheNextEntry) {
   EXPECT_EQ(machine.CountBurgersOnTable(), 2);
 }
 
-TEST_F(BurgerMakerTest, AnyStaffExitStopsTheMachineAndOtherTagsDoNothing) {
+TEST_F(BurgerMakerTest, OtherTagsDoNothing) {
   Settle();
   Walker customer{scene, "Npc"};
   customer.StandAt(*grill.object);
   RunFor(scene, 13.0f);
   EXPECT_FALSE(machine.IsPlayerOrWorkerInside());
   EXPECT_EQ(machine.CountBurgersOnTable(), 0);
+}
 
+// The player and a worker share the machine; one of them walks off.
+class SharedMachineTest : public BurgerMakerTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(SharedMachineTest, ItStopsOnlyWhenTheLastOfTheStaffHasLeft) {
+  const bool playerLeavesFirst = GetParam();
+  Walker& first = playerLeavesFirst ? player : worker;
+  Walker& last = playerLeavesFirst ? worker : player;
+  Settle();
   worker.StandAt(*grill.object);
   player.StandAt(*grill.object);
   RunFor(scene, 6.0f);
+  first.WalkAway();
+  RunFor(scene, 6.2f);
   EXPECT_TRUE(machine.IsPlayerOrWorkerInside());
+  EXPECT_EQ(machine.CountBurgersOnTable(), 1) << "the countdown went on unbroken";
+  EXPECT_TRUE(grill.BarShown());
+
+  last.WalkAway();
+  RunFor(scene, 13.0f);
+  EXPECT_FALSE(machine.IsPlayerOrWorkerInside());
+  EXPECT_EQ(machine.CountBurgersOnTable(), 1);
+  EXPECT_FALSE(grill.BarShown());
+  EXPECT_EQ(grill.grill->LastTrigger(), "StopAnimation");
+}
+
+INSTANTIATE_TEST_SUITE_P(WhoLeavesFirst, SharedMachineTest, ::testing::Values(true, false),
+                         [](const auto& info) { return info.param ? "ThePlayer" : "TheWorker"; });
+
+TEST_F(BurgerMakerTest, AHiredWorkerCooksOnWhenTheCookStepsOnAndOff) {
+  machine.maxBurgers = 5;
+  machine.spawnInterval = 2;
+  Settle();
+  worker.StandAt(*grill.object);
+  RunFor(scene, 6.1f);
+  ASSERT_EQ(machine.CountBurgersOnTable(), 3);
+  for (int visit = 0; visit < 2; ++visit) {
+    player.StandAt(*grill.object);
+    RunFor(scene, 0.3f);
+    player.WalkAway();
+    RunFor(scene, 0.3f);
+  }
+  RunFor(scene, 3.0f);
+  EXPECT_EQ(machine.CountBurgersOnTable(), 5);
+  EXPECT_TRUE(machine.IsPlayerOrWorkerInside());
+
+  // The cook walks onto the full machine and off again while the feeder takes from it.
+  player.StandAt(*grill.object);
+  RunFor(scene, 0.3f);
+  machine.RemoveBurger(machine.GetLastBurger().Get());
+  player.WalkAway();
+  RunFor(scene, 2.1f);
+  EXPECT_EQ(machine.CountBurgersOnTable(), 5) << "the worker refilled the freed slot";
+}
+
+TEST_F(BurgerMakerTest, SomeoneSwitchedOffInsideNoLongerCounts) {
+  Settle();
+  worker.StandAt(*grill.object);
+  player.StandAt(*grill.object);
+  RunFor(scene, 1.0f);
+  scene.FindWithTag("Worker").front()->SetActive(false);  // no leave call for the worker
+  RunFor(scene, 0.1f);
   player.WalkAway();
   RunFor(scene, 13.0f);
-  EXPECT_FALSE(machine.IsPlayerOrWorkerInside()) << "presence is one flag, not a head count";
-  EXPECT_EQ(machine.CountBurgersOnTable(), 0) << "production stopped although the worker stays";
-  EXPECT_FALSE(grill.BarShown());
+  EXPECT_FALSE(machine.IsPlayerOrWorkerInside());
+  EXPECT_EQ(machine.CountBurgersOnTable(), 0);
 }
 
 TEST_F(BurgerMakerTest, TakingTheTopOfAFullStackRestartsAtOnceIntoTheFreedSlot) {

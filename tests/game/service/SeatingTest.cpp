@@ -183,6 +183,16 @@ TEST_F(SeatingTest, SteppingOutOfADirtyChairRestartsTheCleaning) {
   EXPECT_NEAR(freed - back, 1.0, kTolerance);
 }
 
+TEST_F(SeatingTest, OneMoreCleanerWalkingInDoesNotStartTheCountAgain) {
+  Dirty(left);
+  AddPlayer(left.OwnerTransform().Position(), "Worker");
+  Run(0.6f);
+  const double joined = scene->time.time;
+  AddPlayer(left.OwnerTransform().Position());
+  const double freed = TimeWhen(2.0f, [&] { return !left.NeedsCleaning(); });
+  EXPECT_NEAR(freed - joined, 0.2, kTolerance) << "the last 0.4 s of cleaning, at twice the pace";
+}
+
 TEST_F(SeatingTest, ACleanedChairGoesToTheCustomerWaitingAtTheHead) {
   Dirty(left);
   Dirty(right);

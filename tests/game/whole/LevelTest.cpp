@@ -353,21 +353,23 @@ TEST_F(Level, EveryGrillFillBarStartsWhereAnEmptyBarSits) {
   }
 }
 
-// The walking lanes of the first loop and after: each machine's stand to its feeder, the
-// feeders to the sell station, the station to the money pile and to the dining room's two
-// ways in. No pay point lies on them, with room for the cook's body, so crossing the floor
-// never stops on one and pays into it by accident.
-TEST_F(Level, NoPayPointLiesOnTheWalkingLanes) {
-  auto at = [&](const char* path) { return S().FindPath(path)->transform.Position(); };
-  const eng::Vec3 stand(0.0f, 0.0f, -1.0f);  // where the cook stands, from a machine
-  const eng::Vec3 station = at("SellStation") + eng::Vec3(0.0f, 0.0f, 0.6f), pile = at("SellMoney");
-  const eng::Vec3 eastWay(43.0f, 1.5f, 3.0f), westWay(23.4f, 1.5f, 4.0f);
-  std::vector<std::pair<eng::Vec3, eng::Vec3>> lanes = {{station, pile}, {station, eastWay}, {station, westWay}, {pile, eastWay}};
-  for (const auto& [machine, feeder] : {std::pair{"GrillStation/Grill", "GrillStation/GrillFeeder"},
-                                        std::pair{"SodaMachine", "SodaFeeder"}, std::pair{"FriesMachine", "FriesFeeder"}}) {
-    lanes.push_back({at(machine) + stand, at(feeder)});
-    lanes.push_back({at(feeder), station});
-  }
+// Where the cook stands to work: every machine's stand, feeder, the sell station, the money
+// piles and every chair (to clean it). The cook walks between any two of them along the
+// shortest way round the counters (the navmesh's, made for the cook's radius); no walk
+// touches a pay point, with a little room to spare, so crossing the floor never stops on
+// one and pays into it by accident.
+TEST_F(Level, NoWalkBetweenTwoStationsTouchesAPayPoint) {
+  std::vector<std::pair<std::string, eng::Vec3>> stations;
+  auto add = [&](const eng::GameObject& o) { stations.emplace_back(o.Path(), Volume(o)->World().center); };
+  for (const auto* c : All<game::BurgerMaker>(S())) add(c->Owner());
+  for (const auto* c : All<game::BurgerFlyScript>(S())) add(c->Owner());
+  for (const auto* c : All<game::SellStation>(S()))
+    stations.emplace_back(c->Owner().Path(), c->Owner().transform.Position() + eng::Vec3(0.0f, 0.0f, 0.6f));
+  for (const auto* c : All<game::MoneyDrop>(S())) add(c->Owner());
+  for (const auto* c : All<game::StartMony>(S())) add(c->Owner());
+  for (const auto* c : All<game::Chair>(S())) add(c->Owner());
+  ASSERT_GE(stations.size(), 20u);
+
   std::vector<const eng::GameObject*> points;
   for (const auto* c : All<game::BurgerGrillPurchase>(S())) points.push_back(&c->Owner());
   for (const auto* c : All<game::BurgerGrillUpgrade>(S())) points.push_back(&c->Owner());
@@ -375,22 +377,40 @@ TEST_F(Level, NoPayPointLiesOnTheWalkingLanes) {
   for (const auto* c : All<game::UpgradeMachine>(S())) points.push_back(&c->Owner());
   for (const auto* c : All<game::OpenWorker>(S())) points.push_back(&c->Owner());
   ASSERT_EQ(points.size(), 13u);
-  constexpr float kBody = 0.4f + 0.1f;  // the cook's radius and a little room
-  for (const eng::GameObject* point : points) {
-    const eng::Collider* volume = Volume(*point);
-    ASSERT_NE(volume, nullptr) << point->Path();
-    const eng::Vec3 c = point->transform.Position();
-    const float hx = 0.5f * volume->size.x + kBody, hz = 0.5f * volume->size.z + kBody;
-    for (const auto& [from, to] : lanes)
-      for (float t = 0.0f; t <= 1.0f; t += 0.005f) {
-        const eng::Vec3 p = from + (to - from) * t;
-        if (std::abs(p.x - c.x) < hx && std::abs(p.z - c.z) < hz) {
-          ADD_FAILURE() << point->Path() << " lies on the lane from " << from.x << "," << from.z << " to " << to.x << ","
-                        << to.z;
-          break;
+
+  // The cook's body, a little wider, moved along each walk.
+  eng::GameObject& cook = S().CreateObject("WalkingCook");
+  auto& body = cook.AddComponent<eng::Collider>();
+  body.shape = "capsule";
+  body.center = {0.0f, 1.0f, 0.0f};
+  body.radius = 0.4f + 0.1f;
+  body.height = 2.0f;
+  const float floorY = S().FindFirstWithTag("Player")->transform.Position().y;
+  int walks = 0;
+  for (size_t i = 0; i < stations.size(); ++i)
+    for (size_t j = i + 1; j < stations.size(); ++j) {
+      std::vector<eng::Vec3> corners;
+      ASSERT_TRUE(S().Nav().FindPath(stations[i].second, stations[j].second, corners))
+          << stations[i].first << " to " << stations[j].first;
+      ++walks;
+      std::set<const eng::GameObject*> touched;
+      for (size_t k = 0; k + 1 < corners.size(); ++k) {
+        const eng::Vec3 a = corners[k], b = corners[k + 1];
+        const int samples = 1 + static_cast<int>(eng::Length(b - a) / 0.05f);
+        for (int n = 0; n <= samples; ++n) {
+          const eng::Vec3 p = a + (b - a) * (static_cast<float>(n) / static_cast<float>(samples));
+          cook.transform.SetPosition({p.x, floorY, p.z});
+          for (const eng::GameObject* point : points)
+            if (eng::PhysicsWorld::Overlap(body.World(), Volume(*point)->World())) touched.insert(point);
         }
       }
-  }
+      for (const eng::GameObject* point : touched)
+        ADD_FAILURE() << "the walk from " << stations[i].first << " to " << stations[j].first << " touches "
+                      << point->Path() << " at " << point->transform.Position().x << ","
+                      << point->transform.Position().z;
+    }
+  S().DestroyNow(cook);
+  EXPECT_GT(walks, 200);
 }
 
 }  // namespace
