@@ -270,7 +270,7 @@ AutoplayBot::Task AutoplayBot::Decide() {
 
   game::MoneyDrop* pile = station_ ? station_->moneyDrop.Get() : nullptr;
   const int pileAmount = pile && pile->Owner().IsActiveInScene() ? pile->currentMoneyAmount : 0;
-  if (pileAmount > 0 && (WalletAmount() + pileAmount >= CheapestPrice() || pileAmount >= kPileWorthCollecting) &&
+  if (pileAmount > 0 && (int64_t{WalletAmount()} + pileAmount >= CheapestPrice() || pileAmount >= kPileWorthCollecting) &&
       Make(Job::Collect, pile->Owner(), t))
     return ranked(kPileForPurchase);
   // Once among the tables, clean every dirty chair before walking back.

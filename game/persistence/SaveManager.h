@@ -75,6 +75,8 @@ private:
   eng::Ref<BurgerMaker>* MachineFor(const std::string& machineId);
 
   std::filesystem::path folder_ = ".";
+  // Why the last save failed; empty after one that worked.
+  std::string lastSaveError_;
 };
 
 }  // namespace game

@@ -100,10 +100,17 @@ INSTANTIATE_TEST_SUITE_P(
         Refused{"ComponentTypeANumber", [] { return LevelOf(R"({"name": "A", "components": [{"type": 3}]})"); },
                 "every component needs a \"type\""},
         // Numbers beyond their fields.
-        Refused{"IntegerAbove32Bits", [] { return Edited(R"("playerMoney": 250)", R"("playerMoney": 2147483648)"); },
-                "field 'playerMoney': integer out of range"},
-        Refused{"IntegerBelow32Bits", [] { return Edited(R"("maxBurgers": 2)", R"("maxBurgers": -2147483649)"); },
-                "field 'maxBurgers': integer out of range"},
+        Refused{"IntegerAbove32Bits", [] { return Edited(R"("spawnInterval": 12)", R"("spawnInterval": 2147483648)"); },
+                "field 'spawnInterval': integer out of range"},
+        Refused{"IntegerBelow32Bits", [] { return Edited(R"("spawnInterval": 12)", R"("spawnInterval": -2147483649)"); },
+                "field 'spawnInterval': integer out of range"},
+        // A wallet below 0 and capacities beyond what a machine holds.
+        Refused{"WalletBelowZero", [] { return Edited(R"("playerMoney": 250)", R"("playerMoney": -1000)"); },
+                "field 'playerMoney': -1000 is out of range (0 to 2147483647)"},
+        Refused{"WalletLowest", [] { return Edited(R"("playerMoney": 250)", R"("playerMoney": -2147483648)"); },
+                "field 'playerMoney': -2147483648 is out of range"},
+        Refused{"CapacityBeyondAMachine", [] { return Edited(R"("maxBurgers": 2)", R"("maxBurgers": 2147483647)"); },
+                "field 'maxBurgers': 2147483647 is out of range (0 to 1000)"},
         Refused{"IntegerAbove64Bits", [] { return Edited(R"("maxBurgers": 2)", R"("maxBurgers": 18446744073709551616)"); },
                 "field 'maxBurgers': expected an integer, got a number"},
         Refused{"FloatBeyondFloats", [] { return Edited(R"("position": [0, 0, 0])", R"("position": [0, -1e39, 0])"); },
@@ -235,10 +242,9 @@ TEST(HostileLevel, OddButValidLevelsLoad) {
     int wallet;
   };
   const Case cases[] = {
-      {"negative and extreme numbers",
-       Edited(R"("playerMoney": 250, "moneyText": "Hud/Money")",
-              R"("playerMoney": -2147483648, "moneyText": "Hud/Money")") ,
-       INT_MIN},
+      {"extreme numbers",
+       Edited(R"("playerMoney": 250, "moneyText": "Hud/Money")", R"("playerMoney": 2147483647, "moneyText": "Hud/Money")"),
+       INT_MAX},
       {"far away and mirrored", Edited(R"("position": [0, 0, 0])", R"("position": [-3.4e38, -0.0, 3.4e38], "scale": [-1, -1, -1])"),
        250},
       {"big padding", hostile::Padded("", ' ', kBigFileBytes, ValidLevel()), 250},
