@@ -1,13 +1,17 @@
 // Damaged and hostile level files, through the real scene loader with every game component
 // known to it. A file that is not a level stops the load with one short error that names
 // the file (and the object and field where it can); nothing crashes, hangs or takes long.
+#include "engine/core/Log.h"
+#include "engine/nav/NavWorld.h"
 #include "engine/scene/Scene.h"
+#include "engine/storage/TempFolder.h"
 #include "engine/scenefile/SceneLoader.h"
 #include "game/GameComponents.h"
 #include "game/money/MoneyManager.h"
 #include "HostileText.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <climits>
 #include <filesystem>
@@ -138,7 +142,11 @@ INSTANTIATE_TEST_SUITE_P(
                 "navmesh: cellSize (0)"},
         Refused{"NavFloorHuge",
                 [] { return std::string(R"({"objects": [], "navmesh": {"floorMin": [-1e30, 0, -1e30], "floorMax": [1e30, 0, 1e30]}})"); },
-                "too many"},
+                "a navmesh may have"},
+        // A grid of 4,000 x 4,000 cells would take seconds and hundreds of megabytes.
+        Refused{"NavCellsTooFine",
+                [] { return std::string(R"({"objects": [], "navmesh": {"floorMin": [20, 1.5, -12], "floorMax": [46, 1.5, 14], "cellSize": 0.0065}})"); },
+                "the floor is 4000 x 4000 cells at cellSize 0.0065, more than the 1048576 a navmesh may have"},
         Refused{"NavFloorUpsideDown",
                 [] { return std::string(R"({"objects": [], "navmesh": {"floorMin": [5, 0, 5], "floorMax": [-5, 0, -5]}})"); },
                 "must lie below floorMax"},
@@ -231,6 +239,80 @@ TEST(HostileLevel, TheRestaurantCutShortIsRefused) {
     SCOPED_TRACE(::testing::Message() << "cut after " << length << " of " << level.size() << " bytes");
     ExpectRefused(level.substr(0, length), "not valid JSON");
   }
+}
+
+// What is at the level's place is not a file, or far too large to be a level: the load
+// stops at once with the reason, without reading it.
+TEST(HostileLevel, NoFileOrAHugeOneIsRefusedBeforeItIsRead) {
+  using Hostile = TempFolder::Hostile;
+  TempFolder dir;
+  const std::filesystem::path path = dir.Path() / "level.json";
+  const struct {
+    std::function<void()> make;
+    const char* reason;
+  } cases[] = {
+      {[] {}, "cannot read the scene file: there is no such file"},
+      {[&] { dir.PutHostile("level.json", Hostile::Fifo); }, "cannot read the scene file: cannot read"},
+      {[&] { dir.PutHostile("level.json", Hostile::DevZero); }, "not a regular file"},
+      {[&] { dir.PutHostile("level.json", Hostile::SparseGiB); }, "1073741824 bytes or more, more than a level can hold"},
+      {[&] { std::filesystem::create_directory(path); }, "Is a directory"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.reason);
+    std::filesystem::remove_all(path);
+    c.make();
+    eng::Scene scene;
+    std::string error;
+    EXPECT_FALSE(eng::SceneLoader::LoadFile(scene, path, error));
+    hostile::ExpectReadableMessage(error, c.reason);
+    EXPECT_EQ(error.rfind(path.string(), 0), 0u) << error;
+  }
+}
+
+TEST(HostileLevel, WalkersWithoutANavMeshAreWarnedAbout) {
+  game::RegisterGameComponents();
+  const std::filesystem::path path = std::filesystem::path(RESTAURANT_SOURCE_DIR) / "scenes" / "restaurant.json";
+  if (!std::filesystem::exists(path)) GTEST_SKIP() << "no " << path;
+  nlohmann::ordered_json level = nlohmann::ordered_json::parse(hostile::ReadSourceFile("scenes/restaurant.json"));
+  for (const bool withNavMesh : {true, false}) {
+    SCOPED_TRACE(withNavMesh ? "with its navmesh" : "without");
+    if (!withNavMesh) level.erase("navmesh");
+    eng::LogCapture log;
+    eng::Scene scene;
+    std::string error;
+    ASSERT_TRUE(eng::SceneLoader::LoadText(scene, level.dump(), "restaurant.json", error)) << error.substr(0, 300);
+    EXPECT_EQ(scene.Nav().IsBuilt(), withNavMesh);
+    EXPECT_EQ(log.CountLevel(eng::LogLevel::Warning), withNavMesh ? 0 : 1);
+    EXPECT_EQ(log.Contains("restaurant.json: the level has no \"navmesh\", so what walks with a NavAgent "
+                           "('Templates/Customer') stands still"),
+              !withNavMesh);
+  }
+}
+
+// Names in messages are cut and escaped: nothing in a file ends, breaks or recolours the line.
+TEST(HostileLevel, NamesInMessagesAreCutAndEscaped) {
+  game::RegisterGameComponents();
+  const struct {
+    std::string name;
+    std::string shown;
+  } cases[] = {
+      {std::string("Gr\0ill", 6), "Gr\\x00ill"},
+      {"\x1B[2J\x1B[31mGrill", "\\x1B[2J\\x1B[31mGrill"},
+      {"Grill\nFAKE: all fine", "Grill\\x0AFAKE: all fine"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.shown);
+    const std::string text = LevelOf(nlohmann::json{{"name", c.name}, {"colour", "red"}}.dump());
+    eng::Scene scene;
+    std::string error;
+    EXPECT_FALSE(eng::SceneLoader::LoadText(scene, text, "level.json", error));
+    EXPECT_EQ(error, "level.json: object '" + c.shown + "': unknown key 'colour'");
+  }
+  eng::Scene scene;
+  std::string error;
+  EXPECT_FALSE(eng::SceneLoader::LoadText(scene, LevelOf(nlohmann::json{{"name", std::string(5000, 'x')}, {"colour", 1}}.dump()),
+                                          "level.json", error));
+  EXPECT_LT(error.size(), 200u) << error;
 }
 
 // Levels that are unusual but whole load as written.
