@@ -17,8 +17,6 @@ namespace {
 
 constexpr int64_t kMinValue = std::numeric_limits<int>::min();
 constexpr int64_t kMaxValue = std::numeric_limits<int>::max();
-// The game keeps one setting; a file this large is not one of ours.
-constexpr std::uintmax_t kLargestFile = 1024 * 1024;
 // A damaged file's warning names this many bad entries at most, each key cut to a length
 // that fits a line.
 constexpr std::size_t kNamedEntries = 5;

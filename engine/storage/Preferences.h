@@ -4,6 +4,7 @@
 // changes stay in memory until Flush writes them.
 #include "engine/storage/DataFolder.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -15,6 +16,8 @@ namespace eng {
 class Preferences {
 public:
   static constexpr std::string_view kFileName = "preferences.json";
+  // The game keeps one setting; a file this large is not one of ours, and is set aside unread.
+  static constexpr std::uintmax_t kLargestFile = 1024 * 1024;
 
   // Loads the file from `folder`. A missing file is a first start: no values, no message.
   // A damaged file gives one warning naming the file and what is wrong; the entries that

@@ -95,9 +95,11 @@ eng::Routine MoneyPile::TransferMoneyToPlayer() {
   const int prefabsToTransfer = kTokensPerCollection;
   // A nearly full wallet takes what fits; the rest waits on the pile.
   const int credited = std::min(currentMoneyAmount, moneyManager->Room());
-  if (credited < currentMoneyAmount)
+  // Said once, not at every visit, until the wallet takes the whole pile again.
+  if (credited < currentMoneyAmount && !toldWalletFull_)
     eng::Log::Warning("The wallet is full: {} coins stay on the money pile '{}'.", currentMoneyAmount - credited,
                       Owner().Path());
+  toldWalletFull_ = credited < currentMoneyAmount;
   if (credited <= 0) co_return;
   crediting_ = credited;  // before the wallet saves the game
   moneyManager->AddMoney(credited);

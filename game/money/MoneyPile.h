@@ -87,6 +87,7 @@ private:
   std::vector<eng::Ref<eng::GameObject>> stack_;
   eng::RoutineHandle collection_;
   int crediting_ = 0;  // coins the running collection has credited and not yet cleared
+  bool toldWalletFull_ = false;  // the last collection left coins that did not fit, and said so
 };
 
 }  // namespace game

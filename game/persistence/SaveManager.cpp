@@ -26,8 +26,6 @@ namespace {
 using eng::GameObject;
 
 constexpr const char* kSaveFileName = "savegame.json";
-// A saved game is a few kilobytes; anything this big is damage, not a game.
-constexpr std::uintmax_t kLargestSave = 1024 * 1024;
 // Names from the file are cut to this length in messages.
 constexpr std::size_t kLongestName = 120;
 // Records passed over are named one by one up to this many of a kind, then counted.

@@ -9,6 +9,7 @@
 #include "engine/scene/Ref.h"
 #include "game/persistence/GameData.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -22,6 +23,9 @@ class SaveManager : public eng::Behaviour {
 public:
   // The first-frame load must run before the wallet's first-frame refresh.
   static constexpr int kExecutionOrder = -100;
+  // A saved game is a few kilobytes; a file this large is damage, not a game, and is set
+  // aside unread.
+  static constexpr std::uintmax_t kLargestSave = 1024 * 1024;
 
   eng::Ref<BurgerMaker> burgerMachine;
   eng::Ref<BurgerMaker> sodaMachine;

@@ -355,15 +355,19 @@ TEST(BurgerGrillUpgrade, MakesTheGrillFasterAndLargerAndOpensTheNextUpgrade) {
   struct Case {
     int interval;
     int expected;
+    int capacity = 2;  // an upgrade never takes it past what a machine holds
+    int capacityAfter = 3;
   };
-  for (const Case& c : {Case{12, 11}, Case{2, 1}, Case{1, 1}}) {
+  constexpr int kMost = game::BurgerMaker::kLargestCapacity;
+  for (const Case& c : {Case{12, 11}, Case{2, 1}, Case{1, 1}, Case{12, 11, kMost, kMost}}) {
     PurchaseScene s(20000);
     GrillPoint g = Build(s, Kind::Upgrade, 10000);
     g.maker->spawnInterval = c.interval;
+    g.maker->maxBurgers = c.capacity;
     s.Run(300, kFrame);
     ASSERT_TRUE(Completed(g));
     EXPECT_EQ(g.maker->spawnInterval, c.expected);
-    EXPECT_EQ(g.maker->maxBurgers, 3);
+    EXPECT_EQ(g.maker->maxBurgers, c.capacityAfter);
     EXPECT_TRUE(g.next->IsActive());
     EXPECT_EQ(g.done->PlayCount(), 1);
     EXPECT_EQ(s.wallet->playerMoney, 10000);
