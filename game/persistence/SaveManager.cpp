@@ -430,7 +430,7 @@ std::string WhyNotRestored(const eng::Scene& scene, const std::string& name, boo
   for (const GameObject* root : scene.Roots())
     if (root != templates && (SwitchedOffIn<Kinds>(*root, name) || ...))
       return "is switched off in the scene";
-  return namedInScene ? "appears more than once in the saved game" : "is not in the scene";
+  return namedInScene ? "is given more than once" : "is not in the scene";
 }
 
 // A level may have lowered a price since the game was saved.

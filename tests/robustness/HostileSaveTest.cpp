@@ -344,6 +344,62 @@ TEST_F(HostileSave, MoneyHeldByThePayPointAndThePileComesBack) {
   EXPECT_EQ(game.State(), none);
 }
 
+// Records of pay points and piles that find no taker each get a warning that says why:
+// no such point, a point switched off, or a second record for the same point. Names are
+// cut and escaped; a file of many such records gives a few lines, not one each.
+TEST_F(HostileSave, RecordsThatAreNotRestoredSayWhy) {
+  struct Case {
+    const char* name;
+    std::string contents;
+    std::vector<std::string> warnings;
+  };
+  const std::string friesOff = R"("objects": [{"objectId": "BuyFries", "isActive": false}])";
+  const Case cases[] = {
+      {"no such point",
+       R"({"payPoints": [{"objectId": "BuyIceCream", "remainingCost": 5}]})",
+       {"Pay point 'BuyIceCream' of the saved game is not in the scene; what was paid into it is not restored."}},
+      {"a point switched off",
+       "{" + friesOff + R"(, "payPoints": [{"objectId": "BuyFries", "remainingCost": 5}]})",
+       {"Pay point 'BuyFries' of the saved game is switched off in the scene; what was paid into it is not restored."}},
+      {"a second record",
+       R"({"payPoints": [{"objectId": "BuyFries", "remainingCost": 5}, {"objectId": "BuyFries", "remainingCost": 7}]})",
+       {"Pay point 'BuyFries' of the saved game is given more than once; what was paid into it is not "
+        "restored."}},
+      {"a second pile record",
+       R"({"moneyPiles": [{"objectId": "SellMoney", "currentMoneyAmount": 5}, {"objectId": "SellMoney", "currentMoneyAmount": 7}]})",
+       {"Money pile 'SellMoney' of the saved game is given more than once; its coins are not restored."}},
+      {"records without a name or an amount",
+       R"({"payPoints": [{"remainingCost": 5}], "moneyPiles": [{"objectId": "SellMoney"}]})",
+       {"The saved game's record payPoints[0] has no \"objectId\"; it is passed over.",
+        "The saved game's record moneyPiles[0] has no \"currentMoneyAmount\"; it is passed over."}},
+      {"a name holding a NUL and escapes",
+       std::string(R"({"payPoints": [{"objectId": "Buy)") + std::string("\\u0000\\u001b[2J") + R"(Soda", "remainingCost": 5}]})",
+       {"Pay point 'Buy\\x00\\x1B[2JSoda' of the saved game is not in the scene; what was paid into it is not restored."}},
+      {"a long name",
+       R"({"payPoints": [{"objectId": ")" + std::string(5000, 'x') + R"(", "remainingCost": 5}]})",
+       {"Pay point '" + std::string(76, 'x') + " ... " + std::string(39, 'x') +
+        "' of the saved game is not in the scene; what was paid into it is not restored."}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Launch(c.contents);
+    EXPECT_EQ(log.CountLevel(eng::LogLevel::Error), 0);
+    std::vector<std::string> warnings;
+    for (const eng::LogLine& line : log.Lines())
+      if (line.level == eng::LogLevel::Warning) warnings.push_back(line.text);
+    EXPECT_EQ(warnings, c.warnings);
+  }
+
+  std::string many = R"({"payPoints": [)";
+  for (int i = 0; i < 10'000; ++i) many += R"({"objectId": "Gone", "remainingCost": 5}, )";
+  many += R"({"objectId": "BuyFries", "remainingCost": 120}]})";
+  SavedState held = kSceneValues;
+  held.buyFriesLeft = 120;
+  EXPECT_EQ(Launch(many), held);
+  ASSERT_EQ(log.CountLevel(eng::LogLevel::Warning), 6);
+  EXPECT_EQ(log.Count(eng::LogLevel::Warning, "9995 more pay point records of the saved game are passed over."), 1);
+}
+
 TEST_F(HostileSave, ASaveFileThatIsAFolderIsReportedOnceAndTheGameGoesOn) {
   std::filesystem::create_directory(dir.Path() / "savegame.json");
   log.Clear();
