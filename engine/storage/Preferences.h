@@ -22,7 +22,8 @@ public:
   // Loads the file from `folder`. A missing file is a first start: no values, no message.
   // A damaged file gives one warning naming the file and what is wrong; the entries that
   // are whole 32-bit integers are kept, and the damaged file is kept as
-  // "preferences.json.bad" before the next Flush replaces it.
+  // "preferences.json.bad" (or the next free "preferences.json.<n>.bad") before the next
+  // Flush replaces it. A file of kLargestFile bytes or more is moved there unread.
   explicit Preferences(const DataFolder& folder);
 
   int GetInt(std::string_view key, int defaultValue) const;

@@ -46,8 +46,12 @@ public:
   // The same, and waits until the file has reached storage (the app is going away).
   void SaveGameAndFlush();
   // Restores the wallet, the machines and the registered objects from the save file. No
-  // file: nothing happens. A damaged file is kept as "savegame.json.bad", one error
-  // names what is wrong with it, and the scene keeps its own values.
+  // file: nothing happens. A damaged file (or one of kLargestSave bytes or more, unread)
+  // is kept as "savegame.json.bad" ("savegame.json.2.bad" and on when one is kept
+  // already), one error names what is wrong with it, and the scene keeps its own values.
+  // What is no file (a folder, a pipe, a device) gives one error and is left alone. A
+  // wallet below 0 starts at 0 and a capacity beyond BurgerMaker::kLargestCapacity is
+  // that most, each with a warning; records that cannot be used are warned about.
   void LoadGame();
 
   std::string GetSavePath() const;
@@ -62,12 +66,13 @@ public:
   std::vector<PayPointState> GetPayPointStates() const;
   std::vector<MoneyPileState> GetMoneyPileStates() const;
   // Gives each record to the first active point (pile) of its name that no earlier record
-  // has reached; a record that finds none is warned about and skipped.
+  // has reached; a record that finds none is warned about (no such point, switched off, or
+  // given twice) and skipped.
   void RestorePayPoints(const std::vector<PayPointState>& states);
   void RestoreMoneyPiles(const std::vector<MoneyPileState>& states);
   // Sets the capacity of each machine named by a record ("burgerMachine", "sodaMachine",
-  // "friesMachine"; other ids are skipped). Stops with an error at a record whose machine
-  // reference is missing, and then returns false.
+  // "friesMachine"; other ids are skipped, the file's reader has warned about them). Stops
+  // with an error at a record whose machine reference is missing, and then returns false.
   bool RestoreMachineStates(const std::vector<MachineData>& machines);
 
   void OnStart() override;
