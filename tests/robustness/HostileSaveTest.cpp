@@ -451,7 +451,9 @@ TEST_F(HostileSave, NoFileOrAHugeOneIsRefusedBeforeItIsRead) {
     EXPECT_EQ(SavedWallet(), kSceneValues.wallet);
     EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(dir.Path() / "savegame.json")));
     EXPECT_EQ(std::filesystem::exists(dir.Path() / "savegame.json.bad"), c.setAside);
-    if (c.setAside) EXPECT_EQ(std::filesystem::file_size(dir.Path() / "savegame.json.bad"), std::uintmax_t{1} << 30);
+    if (c.setAside) {
+      EXPECT_EQ(std::filesystem::file_size(dir.Path() / "savegame.json.bad"), std::uintmax_t{1} << 30);
+    }
     std::filesystem::remove(dir.Path() / "savegame.json.bad");
   }
 }

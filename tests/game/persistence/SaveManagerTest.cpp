@@ -167,7 +167,9 @@ TEST_P(WalletInFileTest, WholeNumbersLoadExactlyAndFloatsTruncateTowardZero) {
   EXPECT_EQ(r.wallet->playerMoney, GetParam().loaded);
   EXPECT_EQ(log.CountLevel(eng::LogLevel::Error), 0);
   EXPECT_EQ(log.CountLevel(eng::LogLevel::Warning), GetParam().belowZero ? 1 : 0);
-  if (GetParam().belowZero) EXPECT_TRUE(log.Contains("below 0; it starts at 0")) << log.Lines()[0].text;
+  if (GetParam().belowZero) {
+    EXPECT_TRUE(log.Contains("below 0; it starts at 0")) << log.Lines()[0].text;
+  }
   EXPECT_EQ(SavedDocument()["playerMoney"], GetParam().loaded) << "the first save holds what was loaded";
 }
 

@@ -552,8 +552,9 @@ TEST(GrillPayPoint, APointPaidInFullBeforeARestartHandsOverItsPurchaseAfterTheLo
     EXPECT_TRUE(Completed(g));
     EXPECT_EQ(g.done->PlayCount(), 1);
     EXPECT_EQ(s.wallet->playerMoney, 90000) << "nothing is paid twice";
-    if (kind == Kind::Purchase) EXPECT_TRUE(g.grill->IsActive());
-    if (kind == Kind::Upgrade) {
+    if (kind == Kind::Purchase) {
+      EXPECT_TRUE(g.grill->IsActive());
+    } else {
       EXPECT_EQ(g.maker->maxBurgers, 3);
       EXPECT_TRUE(g.next->IsActive());
     }
