@@ -264,13 +264,15 @@ AutoplayBot::Task AutoplayBot::Decide() {
     t.rank = rank;
     return t;
   };
+  // A full wallet takes nothing from a pile: its coins wait there.
+  const bool walletHasRoom = wallet_ && wallet_->Room() > 0;
   for (game::StartMony* pile : Active(catalog_.startPiles))
-    if (pile->currentMoneyAmount > 0 && Make(Job::Collect, pile->Owner(), t)) return ranked(kStartMoney);
+    if (walletHasRoom && pile->currentMoneyAmount > 0 && Make(Job::Collect, pile->Owner(), t)) return ranked(kStartMoney);
   if (FindPurchase(t)) return ranked(kPurchase);
 
   game::MoneyDrop* pile = station_ ? station_->moneyDrop.Get() : nullptr;
   const int pileAmount = pile && pile->Owner().IsActiveInScene() ? pile->currentMoneyAmount : 0;
-  if (pileAmount > 0 && (WalletAmount() + pileAmount >= CheapestPrice() || pileAmount >= kPileWorthCollecting) &&
+  if (walletHasRoom && pileAmount > 0 && (int64_t{WalletAmount()} + pileAmount >= CheapestPrice() || pileAmount >= kPileWorthCollecting) &&
       Make(Job::Collect, pile->Owner(), t))
     return ranked(kPileForPurchase);
   // Once among the tables, clean every dirty chair before walking back.

@@ -44,7 +44,8 @@ bool GameSession::Open(const SessionOptions& options, std::string& error) {
     error = data_->Error();
     return false;
   }
-  startingPreferences_ = eng::AtomicFile::Read(data_->File(eng::Preferences::kFileName));
+  startingPreferences_ =
+      eng::AtomicFile::Read(data_->File(eng::Preferences::kFileName), nullptr, nullptr, eng::Preferences::kLargestFile);
   preferences_ = std::make_shared<eng::Preferences>(*data_);
 
   eng::TestAdSettings adSettings;
@@ -55,7 +56,7 @@ bool GameSession::Open(const SessionOptions& options, std::string& error) {
   // Before the load: the level's creation hooks start the advertising service.
   scene_->SetAdService(ads_);
   scenePath_ = options.scene.empty() ? DefaultScenePath() : options.scene;
-  if (const std::optional<std::string> level = eng::AtomicFile::Read(scenePath_))
+  if (const std::optional<std::string> level = eng::AtomicFile::Read(scenePath_, nullptr, nullptr, eng::SceneLoader::kLargestLevel))
     levelHash_ = Recording::LevelHash(*level);
   if (!eng::SceneLoader::LoadFile(*scene_, scenePath_, error)) return false;
 
@@ -73,7 +74,7 @@ bool GameSession::Open(const SessionOptions& options, std::string& error) {
     }
   }
   if (const auto saves = AllComponents<game::SaveManager>(*scene_); !saves.empty())
-    startingSave_ = eng::AtomicFile::Read(saves.front()->GetSavePath());
+    startingSave_ = eng::AtomicFile::Read(saves.front()->GetSavePath(), nullptr, nullptr, game::SaveManager::kLargestSave);
   for (game::SettingsManager* settings : AllComponents<game::SettingsManager>(*scene_))
     settings->SetPreferences(preferences_);
   return true;

@@ -103,7 +103,7 @@ void GameTally::ObserveCustomers() {
   if (newItems > 0) {
     if (!station_)
       if (auto* station = scene_.FindFirst<game::SellStation>()) station_ = eng::Ref<game::SellStation>(station);
-    if (station_) summary_.earned += newItems * station_->CurrentPayPerItem();
+    if (station_) summary_.earned += int64_t{newItems} * station_->CurrentPayPerItem();
   }
 }
 

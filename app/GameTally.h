@@ -32,7 +32,7 @@ struct RunSummary {
   double seconds = 0.0;  // game seconds played
   uint64_t frames = 0;
   int wallet = 0;
-  int earned = 0;  // coins paid into the sell station's pile for served items
+  int64_t earned = 0;  // coins paid into the sell station's pile for served items (summed past the 32-bit end)
   int served = 0;  // customers whose order was handed over in full
   int burgers = 0, sodas = 0, fries = 0;
   std::vector<PurchaseRecord> purchases;

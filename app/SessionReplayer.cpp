@@ -8,6 +8,7 @@
 #include "engine/input/Input.h"
 #include "engine/input/Joystick.h"
 #include "engine/scene/Scene.h"
+#include "engine/scenefile/SceneLoader.h"
 #include "engine/storage/AtomicFile.h"
 #include "engine/storage/Preferences.h"
 #include "engine/ui/Button.h"
@@ -51,7 +52,7 @@ bool SessionReplayer::Playable(const RecordingHeader& h, const std::filesystem::
   }
   const std::filesystem::path levelPath = level.empty() ? GameSession::DefaultScenePath() : level;
   std::string readError;
-  const std::optional<std::string> levelBytes = eng::AtomicFile::Read(levelPath, &readError);
+  const std::optional<std::string> levelBytes = eng::AtomicFile::Read(levelPath, &readError, nullptr, eng::SceneLoader::kLargestLevel);
   if (!levelBytes) {
     error = fmt::format("cannot read the level '{}': {}", levelPath.string(),
                         readError.empty() ? std::string("there is no such file") : readError);

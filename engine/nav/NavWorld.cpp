@@ -27,7 +27,9 @@ constexpr unsigned short kWalkableFlag = 1;
 constexpr int kMaxPathPolys = 256;
 constexpr int kMaxCorners = 256;
 constexpr int kMaxQueryNodes = 2048;
-constexpr int kMaxGridCells = 4096 * 4096;
+// Fifteen times the restaurant's floor at its cell size; a finer grid takes seconds and
+// hundreds of megabytes to build (4,000 x 4,000 cells: 10 s, 574 MB).
+constexpr int kMaxGridCells = 1024 * 1024;
 // How far (in X and Z) a point may lie from the navmesh and still be found on it.
 constexpr float kSearchReach = 5.0f;
 // An agent told to stop right at its destination stops this close to it.
@@ -210,7 +212,9 @@ bool NavWorld::Build(const NavBuildSettings& s, const std::vector<NavBox>& obsta
   const double cellsX = (double(s.floorMax.x) - s.floorMin.x) / s.cellSize;
   const double cellsZ = (double(s.floorMax.z) - s.floorMin.z) / s.cellSize;
   if (cellsX * cellsZ > kMaxGridCells)
-    return Fail(error, fmt::format("the floor is {:.0f} x {:.0f} cells, too many; use a larger cellSize", cellsX, cellsZ));
+    return Fail(error, fmt::format("the floor is {:.0f} x {:.0f} cells at cellSize {}, more than the {} a navmesh may have "
+                                   "(it would take long and much memory to build); use a larger cellSize",
+                                   cellsX, cellsZ, s.cellSize, kMaxGridCells));
   if (cfg.walkableHeight > 255 || (cfg.bmax[1] - cfg.bmin[1]) / cfg.ch >= RC_SPAN_MAX_HEIGHT)
     return Fail(error, fmt::format("agentHeight ({}) is too many cellHeights ({}); use a larger cellHeight", s.agentHeight,
                                    s.cellHeight));

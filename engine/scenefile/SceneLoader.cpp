@@ -1,5 +1,7 @@
 #include "engine/scenefile/SceneLoader.h"
 
+#include "engine/core/Log.h"
+#include "engine/nav/NavAgent.h"
 #include "engine/nav/NavWorld.h"
 #include "engine/scene/Scene.h"
 #include "engine/storage/AtomicFile.h"
@@ -66,7 +68,8 @@ public:
       if (const FieldInfo* missing = p.component->Type()->FirstMissing(*p.component))
         return Fail(error, p.objectPath,
                     fmt::format("component {}: required field '{}' is not set", p.component->Type()->Name(), missing->name));
-    if (doc.contains("navmesh") && !BuildNavMesh(doc["navmesh"], error)) return false;
+    if (doc.contains("navmesh")) return BuildNavMesh(doc["navmesh"], error);
+    WarnIfWalkersHaveNoNavMesh();
     return true;
   }
 
@@ -104,9 +107,9 @@ public:
 
 private:
   bool Fail(std::string& error, const std::string& object, const std::string& what) {
-    const std::string problem = JsonDocument::Excerpt(what, kLongestProblemInMessage);
+    const std::string problem = JsonDocument::Printable(what, kLongestProblemInMessage);
     error = object.empty() ? fmt::format("{}: {}", source_, problem)
-                           : fmt::format("{}: object '{}': {}", source_, JsonDocument::Excerpt(object, kLongestObjectInMessage),
+                           : fmt::format("{}: object '{}': {}", source_, JsonDocument::Printable(object, kLongestObjectInMessage),
                                          problem);
     return false;
   }
@@ -271,6 +274,20 @@ private:
     RemapTree(copy, RefRemap(map));
   }
 
+  // Agents find no way without a navmesh: they stand where they are made.
+  void WarnIfWalkersHaveNoNavMesh() const {
+    std::string first;
+    size_t walkers = 0;
+    for (const auto& [path, object] : objects_)
+      if (object->GetComponent<NavAgent>()) {
+        if (walkers++ == 0 || path < first) first = path;
+      }
+    if (walkers == 0) return;
+    Log::Warning("{}: the level has no \"navmesh\", so what walks with a NavAgent ('{}'{}) stands still", source_,
+                 JsonDocument::Printable(first, kLongestObjectInMessage),
+                 walkers == 1 ? std::string() : fmt::format(" and {} more", walkers - 1));
+  }
+
   bool BuildNavMesh(const Json& d, std::string& error) {
     NavBuildSettings settings;
     if (!d.is_object()) return Fail(error, "", "navmesh must be an object");
@@ -324,13 +341,17 @@ bool SceneLoader::LoadText(Scene& scene, std::string_view text, const std::strin
 }
 
 bool SceneLoader::LoadFile(Scene& scene, const std::filesystem::path& path, std::string& error) {
-  std::string readError;
-  auto text = AtomicFile::Read(path, &readError);
-  if (!text) {
-    error = fmt::format("{}: cannot read the scene file{}{}", path.string(), readError.empty() ? "" : ": ", readError);
+  const AtomicFile::ReadResult read = AtomicFile::ReadLimited(path, kLargestLevel);
+  if (!read.contents) {
+    error = fmt::format("{}: cannot read the scene file: {}", path.string(),
+                        read.problem == AtomicFile::ReadProblem::Missing ? std::string("there is no such file")
+                        : read.problem == AtomicFile::ReadProblem::TooLarge
+                            ? fmt::format("it is {} bytes or more, more than a level can hold (less than {})", read.size,
+                                          kLargestLevel)
+                            : read.error);
     return false;
   }
-  return LoadText(scene, *text, path.string(), error);
+  return LoadText(scene, *read.contents, path.string(), error);
 }
 
 }  // namespace eng

@@ -12,9 +12,11 @@
 // References are object paths ("Kitchen/Grill"), "Kitchen/Grill#BurgerMaker" for one
 // component, and "Templates/Burger" for a template. Any misspelt key, wrong type, path
 // that names nothing or required reference left empty stops the load with one error naming
-// the file, the object and the field.
+// the file, the object and the field. A level whose objects carry a NavAgent but that
+// has no "navmesh" loads with a warning: its walkers stand still.
 #include "engine/scene/ComponentRegistry.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 
@@ -24,6 +26,9 @@ class Scene;
 
 class SceneLoader {
 public:
+  // A level file this large is not a level: it is refused before it is read.
+  static constexpr std::uintmax_t kLargestLevel = 64u * 1024u * 1024u;
+
   // Loads into an empty scene and makes it live (all OnCreate hooks run). On failure
   // returns false with `error` set; the scene is then half built and should be dropped.
   static bool LoadFile(Scene& scene, const std::filesystem::path& path, std::string& error);

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -107,50 +108,107 @@ bool AtomicFile::Write(const std::filesystem::path& path, std::string_view conte
   return true;
 }
 
-std::optional<std::string> AtomicFile::Read(const std::filesystem::path& path, std::string* error, bool* missing) {
-  if (missing) *missing = false;
-  if (error) error->clear();
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+AtomicFile::ReadResult AtomicFile::ReadLimited(const std::filesystem::path& path, std::uintmax_t limit) {
+  ReadResult result;
+  auto fail = [&](ReadProblem problem, std::string text) {
+    result.problem = problem;
+    result.error = fmt::format("cannot read {}: {}", Quoted(path), text);
+    return std::move(result);
+  };
+  // Without O_NONBLOCK, opening a pipe waits for a writer that may never come.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
   if (fd < 0) {
     const int err = errno;
     if (err == ENOENT) {
-      if (missing) *missing = true;
-    } else {
-      Fail(error, fmt::format("cannot read {}: {}", Quoted(path), std::strerror(err)));
+      result.problem = ReadProblem::Missing;
+      return result;
     }
-    return std::nullopt;
+    return fail(ReadProblem::Unreadable, std::strerror(err));
   }
+  struct Closer {
+    int fd;
+    ~Closer() { ::close(fd); }
+  } closer{fd};
+
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) return fail(ReadProblem::Unreadable, std::strerror(errno));
+  if (S_ISDIR(info.st_mode)) return fail(ReadProblem::NotAFile, std::strerror(EISDIR));
+  if (!S_ISREG(info.st_mode)) return fail(ReadProblem::NotAFile, "it is not a regular file (a device or a pipe)");
+  const auto tooLarge = [&](std::uintmax_t size) {
+    result.size = size;
+    return fail(ReadProblem::TooLarge, fmt::format("it is {}{} bytes, and such a file holds less than {}", size,
+                                                   size == limit ? " or more" : "", limit));
+  };
+  result.size = static_cast<std::uintmax_t>(info.st_size);
+  if (result.size >= limit) return tooLarge(result.size);
 
   std::string contents;
-  struct stat info {};
-  if (::fstat(fd, &info) == 0 && info.st_size > 0) contents.reserve(static_cast<std::size_t>(info.st_size));
+  contents.reserve(static_cast<std::size_t>(result.size));
   char buffer[64 * 1024];
   for (;;) {
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    // Never more than the limit allows, whatever size the file claimed.
+    const std::uintmax_t room = limit - contents.size();
+    const ssize_t n = ::read(fd, buffer, static_cast<std::size_t>(std::min<std::uintmax_t>(sizeof buffer, room)));
     if (n > 0) {
       contents.append(buffer, static_cast<std::size_t>(n));
+      if (contents.size() >= limit) return tooLarge(contents.size());
     } else if (n == 0) {
       break;
     } else if (errno != EINTR) {
-      const int err = errno;
-      ::close(fd);
-      Fail(error, fmt::format("cannot read {}: {}", Quoted(path), std::strerror(err)));
-      return std::nullopt;
+      return fail(ReadProblem::Unreadable, std::strerror(errno));
     }
   }
-  ::close(fd);
-  return contents;
+  result.size = contents.size();
+  result.contents = std::move(contents);
+  return result;
 }
 
-bool AtomicFile::Copy(const std::filesystem::path& from, const std::filesystem::path& to, std::string* error) {
-  bool missing = false;
-  std::string readError;
-  const std::optional<std::string> contents = Read(from, &readError, &missing);
-  if (!contents) {
-    return Fail(error, missing ? fmt::format("cannot copy {}: it does not exist", Quoted(from))
-                               : fmt::format("cannot copy: {}", readError));
+std::optional<std::string> AtomicFile::Read(const std::filesystem::path& path, std::string* error, bool* missing,
+                                            std::uintmax_t limit) {
+  ReadResult result = ReadLimited(path, limit);
+  if (missing) *missing = result.problem == ReadProblem::Missing;
+  if (error) *error = std::move(result.error);
+  return std::move(result.contents);
+}
+
+namespace {
+
+constexpr int kKeptDamagedFiles = 5;
+
+// "<path>.bad" for the first, "<path>.<n>.bad" for the later ones.
+std::filesystem::path DamagedName(const std::filesystem::path& path, int n) {
+  std::filesystem::path name = path;
+  name += n == 1 ? std::string(".bad") : fmt::format(".{}.bad", n);
+  return name;
+}
+
+// The first name not yet taken; the last one when all are.
+std::filesystem::path FreeDamagedName(const std::filesystem::path& path) {
+  for (int n = 1; n < kKeptDamagedFiles; ++n) {
+    const std::filesystem::path name = DamagedName(path, n);
+    struct stat info {};
+    if (::lstat(name.c_str(), &info) != 0 && errno == ENOENT) return name;
   }
-  return Write(to, *contents, true, error);
+  return DamagedName(path, kKeptDamagedFiles);
+}
+
+}  // namespace
+
+std::optional<std::filesystem::path> AtomicFile::KeepDamagedCopy(const std::filesystem::path& path,
+                                                                 std::string_view contents, std::string* error) {
+  std::filesystem::path kept = FreeDamagedName(path);
+  if (!Write(kept, contents, true, error)) return std::nullopt;
+  return kept;
+}
+
+std::optional<std::filesystem::path> AtomicFile::MoveDamagedAside(const std::filesystem::path& path, std::string* error) {
+  std::filesystem::path kept = FreeDamagedName(path);
+  if (::rename(path.c_str(), kept.c_str()) != 0) {
+    const int err = errno;
+    Fail(error, fmt::format("cannot move {} to {}: {}", Quoted(path), Quoted(kept), std::strerror(err)));
+    return std::nullopt;
+  }
+  return kept;
 }
 
 AtomicFile::WriteHook AtomicFile::SetWriteHookForTesting(WriteHook hook) {

@@ -4,6 +4,7 @@
 // so a crash or a full disk never leaves half a file: readers see the old file or the new
 // one, whole.
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -21,15 +22,44 @@ public:
   static bool Write(const std::filesystem::path& path, std::string_view contents, bool flushToStorage,
                     std::string* error = nullptr);
 
-  // The whole file. A file that does not exist gives nullopt with `missing` set and no
-  // error text; a file that exists but cannot be read gives nullopt, `missing` cleared and
-  // the reason in `error`.
-  static std::optional<std::string> Read(const std::filesystem::path& path, std::string* error = nullptr,
-                                         bool* missing = nullptr);
+  // No file of the game's own comes near this size; readers of smaller files give their own.
+  static constexpr std::uintmax_t kLargestFile = std::uintmax_t{1} << 30;
 
-  // Replaces `to` with the contents of `from`, the same way as Write (flushed to storage).
-  static bool Copy(const std::filesystem::path& from, const std::filesystem::path& to,
-                   std::string* error = nullptr);
+  enum class ReadProblem {
+    None,
+    Missing,     // no file at the path
+    NotAFile,    // a folder, a device, a pipe: nothing the game reads as a file
+    TooLarge,    // `limit` bytes or more (`size` says how many were found)
+    Unreadable,  // the system refused to open or read it
+  };
+  struct ReadResult {
+    std::optional<std::string> contents;
+    ReadProblem problem = ReadProblem::None;
+    std::uintmax_t size = 0;  // the file's size, when known
+    std::string error;        // the reason, with the path; empty when the file was read or is missing
+  };
+
+  // The whole file, if it is a regular file of less than `limit` bytes. Only regular files
+  // are opened, without waiting (a pipe at the path is refused, not waited on), and the
+  // limit is checked before reading and again while reading, so a file that grows or
+  // claims another size never takes more than `limit` bytes of memory.
+  static ReadResult ReadLimited(const std::filesystem::path& path, std::uintmax_t limit);
+
+  // ReadLimited's contents. A file that does not exist gives nullopt with `missing` set and
+  // no error text; any other failure gives nullopt, `missing` cleared and the reason in
+  // `error`.
+  static std::optional<std::string> Read(const std::filesystem::path& path, std::string* error = nullptr,
+                                         bool* missing = nullptr, std::uintmax_t limit = kLargestFile);
+
+  // Keeps a damaged `path` for whoever wants to look, where the game's next write cannot
+  // reach it: "<path>.bad", or "<path>.2.bad" up to "<path>.5.bad" when earlier ones are
+  // kept already (the last of them is replaced once all are taken). KeepDamagedCopy writes
+  // `contents` there (flushed), MoveDamagedAside renames the file itself (for files too
+  // large to read). The name used, or nullopt with the reason in `error`.
+  static std::optional<std::filesystem::path> KeepDamagedCopy(const std::filesystem::path& path,
+                                                              std::string_view contents, std::string* error = nullptr);
+  static std::optional<std::filesystem::path> MoveDamagedAside(const std::filesystem::path& path,
+                                                               std::string* error = nullptr);
 
   // The temporary file that Write uses for `path`.
   static std::filesystem::path TemporaryPath(const std::filesystem::path& path);

@@ -82,6 +82,28 @@ std::string JsonDocument::Excerpt(std::string_view text, std::size_t maxBytes) {
   return out;
 }
 
+std::string JsonDocument::Printable(std::string_view text, std::size_t maxBytes) {
+  const std::string cut = Excerpt(text, maxBytes);
+  std::string out;
+  out.reserve(cut.size());
+  for (std::size_t i = 0; i < cut.size();) {
+    const auto byte = static_cast<unsigned char>(cut[i]);
+    // The length of the UTF-8 sequence that starts here (0: not the start of one).
+    const std::size_t length = byte < 0x80 ? 1 : (byte & 0xE0) == 0xC0 && byte >= 0xC2 ? 2 : (byte & 0xF0) == 0xE0 ? 3
+                               : (byte & 0xF8) == 0xF0 && byte <= 0xF4 ? 4 : 0;
+    bool whole = length > 0 && i + length <= cut.size();
+    for (std::size_t k = 1; whole && k < length; ++k) whole = IsContinuationByte(cut[i + k]);
+    if (!whole || byte < 0x20 || byte == 0x7F) {
+      out += fmt::format("\\x{:02X}", byte);
+      ++i;
+    } else {
+      out.append(cut, i, length);
+      i += length;
+    }
+  }
+  return out;
+}
+
 std::optional<nlohmann::json> JsonDocument::Parse(std::string_view text, std::string& reason,
                                                   DuplicateKeys duplicates) {
   using Json = nlohmann::json;
@@ -90,7 +112,7 @@ std::optional<nlohmann::json> JsonDocument::Parse(std::string_view text, std::st
     KeyChecker keys;
     Json::sax_parse(text.begin(), text.end(), &keys);
     if (!keys.duplicate.empty()) {
-      reason = fmt::format("the key '{}' appears twice in one object", Excerpt(keys.duplicate, kLongestKey));
+      reason = fmt::format("the key '{}' appears twice in one object", Printable(keys.duplicate, kLongestKey));
       return std::nullopt;
     }
     if (!keys.syntaxError.empty()) {

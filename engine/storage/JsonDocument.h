@@ -27,6 +27,11 @@ public:
   // `text` if it has at most `maxBytes` bytes; otherwise its beginning (two thirds) and its
   // end with " ... " between them, cut between whole UTF-8 characters.
   static std::string Excerpt(std::string_view text, std::size_t maxBytes);
+
+  // A name from a file, fit for one line of a message: cut like Excerpt to `maxBytes`, then
+  // control bytes (NUL, escape, line breaks) and bytes that are not UTF-8 written as \xNN,
+  // so that nothing in a file ends, breaks or recolours the line.
+  static std::string Printable(std::string_view text, std::size_t maxBytes);
 };
 
 }  // namespace eng

@@ -17,8 +17,6 @@ namespace {
 
 constexpr int64_t kMinValue = std::numeric_limits<int>::min();
 constexpr int64_t kMaxValue = std::numeric_limits<int>::max();
-// The game keeps one setting; a file this large is not one of ours.
-constexpr std::size_t kLargestFile = 1024 * 1024;
 // A damaged file's warning names this many bad entries at most, each key cut to a length
 // that fits a line.
 constexpr std::size_t kNamedEntries = 5;
@@ -77,28 +75,35 @@ bool Preferences::Flush() {
 }
 
 void Preferences::Load() {
-  std::string readError;
-  bool missing = false;
-  const std::optional<std::string> contents = AtomicFile::Read(file_, &readError, &missing);
-  if (!contents) {
-    if (!missing) Log::Warning("Preferences: {}; using default settings", readError);
+  AtomicFile::ReadResult read = AtomicFile::ReadLimited(file_, kLargestFile);
+  if (read.problem == AtomicFile::ReadProblem::Missing) return;
+  if (read.problem == AtomicFile::ReadProblem::TooLarge) {
+    // Too large to read: the file itself goes aside, unread.
+    std::string moveError;
+    const std::optional<std::filesystem::path> moved = AtomicFile::MoveDamagedAside(file_, &moveError);
+    Log::Warning("Preferences file '{}' is {} bytes or more, more than a settings file can hold (less than {}); "
+                 "using default settings; {}",
+                 file_.string(), read.size, kLargestFile,
+                 moved ? fmt::format("the damaged file is kept as '{}'", moved->string())
+                       : fmt::format("it could not be set aside: {}", moveError));
     return;
   }
+  if (!read.contents) {
+    Log::Warning("Preferences: {}; using default settings", read.error);
+    return;
+  }
+  const std::string& contents = *read.contents;
 
   // What is wrong with the file, and what happens to the settings in it.
   std::string damage;
   std::string outcome = "using default settings";
   nlohmann::json document;
-  if (contents->size() > kLargestFile) {
-    damage = fmt::format("is {} bytes, more than a settings file can hold ({} at most)", contents->size(), kLargestFile);
-  } else {
-    try {
-      document = nlohmann::json::parse(*contents);
-    } catch (const nlohmann::json::parse_error& e) {
-      damage = contents->empty() ? "is empty" : fmt::format("is not valid JSON (at byte {})", e.byte);
-    } catch (const nlohmann::json::exception&) {
-      damage = "is not valid JSON (a number too large for any type)";  // "1e999"
-    }
+  try {
+    document = nlohmann::json::parse(contents);
+  } catch (const nlohmann::json::parse_error& e) {
+    damage = contents.empty() ? "is empty" : fmt::format("is not valid JSON (at byte {})", e.byte);
+  } catch (const nlohmann::json::exception&) {
+    damage = "is not valid JSON (a number too large for any type)";  // "1e999"
   }
   if (damage.empty() && !document.is_object()) {
     damage = fmt::format("holds {}, not an object of settings", Described(document));
@@ -111,7 +116,7 @@ void Preferences::Load() {
       if (const std::optional<int> n = ToInt(value, &problem)) {
         values_.insert_or_assign(key, *n);
       } else if (ignored.size() < kNamedEntries) {
-        ignored.push_back(fmt::format("'{}' ({})", JsonDocument::Excerpt(key, kLongestKey), problem));
+        ignored.push_back(fmt::format("'{}' ({})", JsonDocument::Printable(key, kLongestKey), problem));
       } else {
         ++unnamed;
       }
@@ -123,12 +128,10 @@ void Preferences::Load() {
   }
 
   // The next Flush replaces the file; keep what was there for whoever wants to look.
-  std::filesystem::path copy = file_;
-  copy += ".bad";
   std::string copyError;
-  const std::string kept = AtomicFile::Write(copy, *contents, true, &copyError)
-                               ? fmt::format("the damaged file is kept as '{}'", copy.string())
-                               : fmt::format("no copy kept: {}", copyError);
+  const std::optional<std::filesystem::path> copy = AtomicFile::KeepDamagedCopy(file_, contents, &copyError);
+  const std::string kept = copy ? fmt::format("the damaged file is kept as '{}'", copy->string())
+                                : fmt::format("no copy kept: {}", copyError);
   Log::Warning("Preferences file '{}' {}; {}; {}", file_.string(), damage, outcome, kept);
 }
 

@@ -4,6 +4,7 @@
 // changes stay in memory until Flush writes them.
 #include "engine/storage/DataFolder.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -15,11 +16,14 @@ namespace eng {
 class Preferences {
 public:
   static constexpr std::string_view kFileName = "preferences.json";
+  // The game keeps one setting; a file this large is not one of ours, and is set aside unread.
+  static constexpr std::uintmax_t kLargestFile = 1024 * 1024;
 
   // Loads the file from `folder`. A missing file is a first start: no values, no message.
   // A damaged file gives one warning naming the file and what is wrong; the entries that
   // are whole 32-bit integers are kept, and the damaged file is kept as
-  // "preferences.json.bad" before the next Flush replaces it.
+  // "preferences.json.bad" (or the next free "preferences.json.<n>.bad") before the next
+  // Flush replaces it. A file of kLargestFile bytes or more is moved there unread.
   explicit Preferences(const DataFolder& folder);
 
   int GetInt(std::string_view key, int defaultValue) const;

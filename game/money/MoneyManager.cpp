@@ -34,7 +34,12 @@ void MoneyManager::OnStart() {
   UpdateMoneyUI();
 }
 
+int MoneyManager::Room() const { return std::numeric_limits<int>::max() - std::max(0, playerMoney); }
+
 void MoneyManager::AddMoney(int amount) {
+  if (amount > Room())
+    eng::Log::Warning("The wallet is full: {} of the {} coins paid in do not fit and are lost.",
+                      static_cast<int64_t>(amount) - Room(), amount);
   playerMoney = ClampedSum(playerMoney, amount);
   UpdateMoneyUI();
 }

@@ -7,6 +7,7 @@
 #include "engine/scene/Ref.h"
 #include "engine/ui/Text.h"
 
+#include <limits>
 #include <string>
 
 namespace game {
@@ -17,13 +18,18 @@ public:
   eng::Ref<eng::Text> moneyText;
 
   static void Fields(eng::FieldList<MoneyManager>& f) {
-    f.add("playerMoney", &MoneyManager::playerMoney).required("moneyText", &MoneyManager::moneyText);
+    f.add("playerMoney", &MoneyManager::playerMoney)
+        .within(0, std::numeric_limits<int>::max())
+        .required("moneyText", &MoneyManager::moneyText);
   }
 
   // Shows the amount, and saves it (the save manager has loaded by now).
   void OnStart() override;
 
-  // No floor or ceiling check: callers check the amount first.
+  // The coins the wallet can still take before it is full (at the 32-bit end).
+  int Room() const;
+  // Callers take no more than Room(): coins beyond it do not fit, are lost, and a warning
+  // says so. No floor check: callers check the amount first.
   void AddMoney(int amount);
   void SubtractMoney(int amount);
   // Takes up to `amount`, never more than the wallet holds; returns what it took.

@@ -8,6 +8,8 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 
 namespace game {
 
@@ -38,7 +40,11 @@ void MoneyPile::OnEnterVolume(eng::Collider& other) {
 }
 
 void MoneyPile::AddMoney(int amount) {
-  currentMoneyAmount += amount;
+  const int room = std::numeric_limits<int>::max() - std::max(0, currentMoneyAmount);
+  if (amount > room)
+    eng::Log::Warning("Money pile '{}' is full: {} of the {} coins paid in do not fit and are lost.", Owner().Path(),
+                      static_cast<int64_t>(amount) - room, amount);
+  currentMoneyAmount += std::min(amount, room);
   GenerateMoneyPrefabs();
   SaveIfSet();
 }
@@ -87,7 +93,14 @@ eng::Routine MoneyPile::TransferMoneyToPlayer() {
     co_return;
   }
   const int prefabsToTransfer = kTokensPerCollection;
-  const int credited = currentMoneyAmount;
+  // A nearly full wallet takes what fits; the rest waits on the pile.
+  const int credited = std::min(currentMoneyAmount, moneyManager->Room());
+  // Said once, not at every visit, until the wallet takes the whole pile again.
+  if (credited < currentMoneyAmount && !toldWalletFull_)
+    eng::Log::Warning("The wallet is full: {} coins stay on the money pile '{}'.", currentMoneyAmount - credited,
+                      Owner().Path());
+  toldWalletFull_ = credited < currentMoneyAmount;
+  if (credited <= 0) co_return;
   crediting_ = credited;  // before the wallet saves the game
   moneyManager->AddMoney(credited);
 

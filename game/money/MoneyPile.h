@@ -39,7 +39,8 @@ public:
   void OnEnterVolume(eng::Collider& other) override;
 
   // Pays coins in, lays the stack out again and saves (if `saveManager` is set), so that
-  // the coins are still there after a restart.
+  // the coins are still there after a restart. A pile holds at most the 32-bit end; coins
+  // beyond it are lost, and a warning says so.
   void AddMoney(int amount);
   // The coins the save file keeps for the pile: those that a running collection has
   // already credited to the wallet are not counted again.
@@ -86,6 +87,7 @@ private:
   std::vector<eng::Ref<eng::GameObject>> stack_;
   eng::RoutineHandle collection_;
   int crediting_ = 0;  // coins the running collection has credited and not yet cleared
+  bool toldWalletFull_ = false;  // the last collection left coins that did not fit, and said so
 };
 
 }  // namespace game

@@ -23,7 +23,43 @@
 namespace game {
 namespace {
 
+using eng::GameObject;
+
 constexpr const char* kSaveFileName = "savegame.json";
+// Names from the file are cut to this length in messages.
+constexpr std::size_t kLongestName = 120;
+// Records passed over are named one by one up to this many of a kind, then counted.
+constexpr int kNamedRecords = 5;
+
+// A name from the save file, fit for a message.
+std::string Shown(const std::string& name) { return eng::JsonDocument::Printable(name, kLongestName); }
+
+// Warnings about records of the saved game that are passed over: the first few one by
+// one, then a line that counts the rest (at the end of the load).
+class PassedOver {
+public:
+  explicit PassedOver(const char* kind) : kind_(kind) {}
+  ~PassedOver() {
+    if (uncounted_ > 0) eng::Log::Warning("{} more {} records of the saved game are passed over.", uncounted_, kind_);
+  }
+  PassedOver(const PassedOver&) = delete;
+  PassedOver& operator=(const PassedOver&) = delete;
+
+  template <class... Args>
+  void Warn(fmt::format_string<Args...> text, Args&&... args) {
+    if (named_ < kNamedRecords) {
+      ++named_;
+      eng::Log::Warning(text, std::forward<Args>(args)...);
+    } else {
+      ++uncounted_;
+    }
+  }
+
+private:
+  const char* kind_;
+  int named_ = 0;
+  int uncounted_ = 0;
+};
 
 // Members appear in the order of the records.
 std::string WriteDocument(const GameData& data) {
@@ -147,14 +183,9 @@ bool ReadRecords(const Json& doc, const char* key, std::string& reason, F&& read
   return true;
 }
 
-// The whole document is checked before anything is restored.
+// The whole document is checked before anything is restored. Records that can be read
+// but not used are warned about and passed over; the other values load.
 std::optional<SavedGame> ReadDocument(const std::string& text, std::string& reason) {
-  // A saved game is a few kilobytes; anything this big is damage, not a game.
-  constexpr std::size_t kLargestSave = 1024 * 1024;
-  if (text.size() > kLargestSave) {
-    reason = fmt::format("it is {} bytes, more than a saved game can hold ({} at most)", text.size(), kLargestSave);
-    return std::nullopt;
-  }
   std::string notJson;
   std::optional<Json> parsed = eng::JsonDocument::Parse(text, notJson);
   if (!parsed) {
@@ -170,17 +201,47 @@ std::optional<SavedGame> ReadDocument(const std::string& text, std::string& reas
   if (const auto it = doc.find("playerMoney"); it != doc.end()) {
     int money = 0;
     if (!ReadInt32(*it, "\"playerMoney\"", true, money, reason)) return std::nullopt;
+    if (money < 0) {
+      eng::Log::Warning("The saved game's wallet holds {} coins, below 0; it starts at 0.", money);
+      money = 0;
+    }
     saved.playerMoney = money;
   }
+  PassedOver machineRecords("machine");
   const bool machinesOk = ReadRecords(doc, "machines", reason, [&](const Json& record, const std::string& where) {
     MachineData m;
     const auto id = record.find("machineId");
     const auto spawn = record.find("maxSpawn");
     if (id != record.end() && !ReadString(*id, where + ".machineId", m.machineId, reason)) return false;
-    // A record for no machine of ours is skipped, whatever its capacity holds.
-    if (id == record.end() || !IsMachineId(m.machineId)) return true;
-    if (spawn == record.end()) return true;
+    // A record for no machine of ours is passed over, whatever its capacity holds.
+    if (id == record.end()) {
+      machineRecords.Warn("The saved game's record {} has no \"machineId\"; it is passed over.", where);
+      return true;
+    }
+    if (!IsMachineId(m.machineId)) {
+      machineRecords.Warn("Machine '{}' of the saved game ({}) is not in the scene; its capacity is not restored.",
+                          Shown(m.machineId), where);
+      return true;
+    }
+    if (spawn == record.end()) {
+      machineRecords.Warn("The saved game's record {} has no \"maxSpawn\"; it is passed over.", where);
+      return true;
+    }
     if (!ReadCount(*spawn, where + ".maxSpawn", m.maxSpawn, reason)) return false;
+    if (m.maxSpawn > BurgerMaker::kLargestCapacity) {
+      eng::Log::Warning("Machine '{}': the saved game gives it a capacity of {}, more than a machine holds; it holds {}.",
+                        m.machineId, m.maxSpawn, BurgerMaker::kLargestCapacity);
+      m.maxSpawn = BurgerMaker::kLargestCapacity;
+    }
+    // A machine given twice: the later record counts, as for the objects.
+    const auto earlier = std::find_if(saved.machines.begin(), saved.machines.end(),
+                                      [&](const MachineData& e) { return e.machineId == m.machineId; });
+    if (earlier != saved.machines.end()) {
+      machineRecords.Warn("Machine '{}' appears more than once in the saved game; the later record ({}) counts.",
+                          m.machineId, where);
+      *earlier = std::move(m);
+      return true;
+    }
     saved.machines.push_back(std::move(m));
     return true;
   });
@@ -201,8 +262,9 @@ std::optional<SavedGame> ReadDocument(const std::string& text, std::string& reas
     return true;
   });
   if (!objectsOk) return std::nullopt;
-  // Records of money held: a name and a count of coins; a record without both is dropped.
-  const auto readHeld = [&](const char* key, const char* amountKey, auto& into) {
+  // Records of money held: a name and a count of coins; a record without both is passed over.
+  const auto readHeld = [&](const char* key, const char* amountKey, const char* kind, auto& into) {
+    PassedOver incomplete(kind);
     return ReadRecords(doc, key, reason, [&](const Json& record, const std::string& where) {
       std::string name;
       int amount = 0;
@@ -210,26 +272,32 @@ std::optional<SavedGame> ReadDocument(const std::string& text, std::string& reas
       const auto held = record.find(amountKey);
       if (id != record.end() && !ReadString(*id, where + ".objectId", name, reason)) return false;
       if (held != record.end() && !ReadCount(*held, fmt::format("{}.{}", where, amountKey), amount, reason)) return false;
-      if (id != record.end() && held != record.end()) into.push_back({std::move(name), amount});
+      if (id != record.end() && held != record.end()) {
+        into.push_back({std::move(name), amount});
+      } else {
+        incomplete.Warn("The saved game's record {} has no \"{}\"; it is passed over.", where,
+                        id == record.end() ? "objectId" : amountKey);
+      }
       return true;
     });
   };
-  if (!readHeld("payPoints", "remainingCost", saved.payPoints)) return std::nullopt;
-  if (!readHeld("moneyPiles", "currentMoneyAmount", saved.moneyPiles)) return std::nullopt;
+  if (!readHeld("payPoints", "remainingCost", "pay point", saved.payPoints)) return std::nullopt;
+  if (!readHeld("moneyPiles", "currentMoneyAmount", "money pile", saved.moneyPiles)) return std::nullopt;
   return saved;
 }
 
-// Keeps the damaged file where the next save cannot overwrite it.
-void SetAsideDamagedFile(const std::filesystem::path& path, const std::string& reason) {
-  std::filesystem::path kept = path;
-  kept += ".bad";
-  std::string copyError;
-  if (eng::AtomicFile::Copy(path, kept, &copyError)) {
+// Keeps the damaged file where the next save cannot overwrite it: a copy of what was read,
+// or, for a file too large to read, the file itself.
+void SetAsideDamagedFile(const std::filesystem::path& path, const std::string* contents, const std::string& reason) {
+  std::string keepError;
+  const std::optional<std::filesystem::path> kept = contents ? eng::AtomicFile::KeepDamagedCopy(path, *contents, &keepError)
+                                                             : eng::AtomicFile::MoveDamagedAside(path, &keepError);
+  if (kept) {
     eng::Log::Error("The save file '{}' cannot be loaded: {}. It was kept as '{}'; the game starts from the scene's values.",
-                    path.string(), reason, kept.string());
+                    path.string(), reason, kept->string());
   } else {
     eng::Log::Error("The save file '{}' cannot be loaded: {}. Keeping a copy failed too ({}); the game starts from the scene's values.",
-                    path.string(), reason, copyError);
+                    path.string(), reason, keepError);
   }
 }
 
@@ -283,23 +351,33 @@ void SaveManager::Save(bool flushToStorage) {
   const std::optional<std::string> document = Document();
   if (!document) return;
   std::string error;
-  if (!eng::AtomicFile::Write(GetSavePath(), *document, flushToStorage, &error))
-    eng::Log::Error("The game could not be saved: {}", error);
+  if (eng::AtomicFile::Write(GetSavePath(), *document, flushToStorage, &error)) {
+    lastSaveError_.clear();
+    return;
+  }
+  // A save that fails as the one before it did (a folder in the file's place) says so once.
+  if (error != lastSaveError_) eng::Log::Error("The game could not be saved: {}", error);
+  lastSaveError_ = std::move(error);
 }
 
 void SaveManager::LoadGame() {
   const std::filesystem::path path = GetSavePath();
-  std::string error;
-  bool missing = false;
-  const std::optional<std::string> text = eng::AtomicFile::Read(path, &error, &missing);
-  if (!text) {
-    if (!missing) eng::Log::Error("The saved game could not be loaded: {}", error);
+  const eng::AtomicFile::ReadResult read = eng::AtomicFile::ReadLimited(path, kLargestSave);
+  if (read.problem == eng::AtomicFile::ReadProblem::Missing) return;
+  if (read.problem == eng::AtomicFile::ReadProblem::TooLarge) {
+    SetAsideDamagedFile(path, nullptr,
+                        fmt::format("it is {} bytes or more, more than a saved game can hold (less than {})", read.size,
+                                    kLargestSave));
+    return;
+  }
+  if (!read.contents) {
+    eng::Log::Error("The saved game could not be loaded: {}", read.error);
     return;
   }
   std::string reason;
-  const std::optional<SavedGame> saved = ReadDocument(*text, reason);
+  const std::optional<SavedGame> saved = ReadDocument(*read.contents, reason);
   if (!saved) {
-    SetAsideDamagedFile(path, reason);
+    SetAsideDamagedFile(path, &*read.contents, reason);
     return;
   }
 
@@ -340,11 +418,36 @@ T* TakeByName(std::vector<T*>& candidates, const std::string& name) {
   return found;
 }
 
+// Whether the scene holds a `T` on an object named `name` that is switched off.
+template <class T>
+bool SwitchedOffIn(const GameObject& object, const std::string& name) {
+  if (object.Name() == name && !object.IsActiveInScene() && object.GetComponent<T>()) return true;
+  for (const GameObject* child : object.transform.Children())
+    if (SwitchedOffIn<T>(*child, name)) return true;
+  return false;
+}
+
+// Why no point (pile) took the record of `name`, of the kinds `Kinds`: the scene has
+// none of that name, has one that is switched off, or gave each one to an earlier record.
+template <class... Kinds>
+std::string WhyNotRestored(const eng::Scene& scene, const std::string& name, bool namedInScene) {
+  const GameObject* templates = scene.FindPath("Templates");  // copies to be, never switched on
+  for (const GameObject* root : scene.Roots())
+    if (root != templates && (SwitchedOffIn<Kinds>(*root, name) || ...))
+      return "is switched off in the scene";
+  return namedInScene ? "is given more than once" : "is not in the scene";
+}
+
 // A level may have lowered a price since the game was saved.
 void WarnIfAbovePrice(const PayPointState& state, int price) {
   if (state.remainingCost > price)
     eng::Log::Warning("Pay point '{}': the saved game leaves {} to pay, more than its price of {}; it asks its price.",
-                      state.objectId, state.remainingCost, price);
+                      Shown(state.objectId), state.remainingCost, price);
+}
+
+template <class T>
+bool AnyNamed(const std::vector<T*>& all, const std::string& name) {
+  return std::any_of(all.begin(), all.end(), [&](const T* c) { return c->Owner().Name() == name; });
 }
 
 }  // namespace
@@ -366,8 +469,11 @@ std::vector<MoneyPileState> SaveManager::GetMoneyPileStates() const {
 }
 
 void SaveManager::RestorePayPoints(const std::vector<PayPointState>& states) {
-  std::vector<PayInPoint*> payIn = GetScene().FindAll<PayInPoint>();
-  std::vector<GrillPayPoint*> grill = GetScene().FindAll<GrillPayPoint>();
+  const std::vector<PayInPoint*> allPayIn = GetScene().FindAll<PayInPoint>();
+  const std::vector<GrillPayPoint*> allGrill = GetScene().FindAll<GrillPayPoint>();
+  std::vector<PayInPoint*> payIn = allPayIn;
+  std::vector<GrillPayPoint*> grill = allGrill;
+  PassedOver passedOver("pay point");
   for (const PayPointState& state : states) {
     if (PayInPoint* point = TakeByName(payIn, state.objectId)) {
       WarnIfAbovePrice(state, point->cost);
@@ -376,20 +482,23 @@ void SaveManager::RestorePayPoints(const std::vector<PayPointState>& states) {
       WarnIfAbovePrice(state, point->Price());
       point->RestoreAmountToDeduct(state.remainingCost);
     } else {
-      eng::Log::Warning("Pay point '{}' of the saved game is not in the scene; what was paid into it is not restored.",
-                        state.objectId);
+      const bool named = AnyNamed(allPayIn, state.objectId) || AnyNamed(allGrill, state.objectId);
+      passedOver.Warn("Pay point '{}' of the saved game {}; what was paid into it is not restored.", Shown(state.objectId),
+                      WhyNotRestored<PayInPoint, GrillPayPoint>(GetScene(), state.objectId, named));
     }
   }
 }
 
 void SaveManager::RestoreMoneyPiles(const std::vector<MoneyPileState>& states) {
-  std::vector<MoneyPile*> piles = GetScene().FindAll<MoneyPile>();
+  const std::vector<MoneyPile*> all = GetScene().FindAll<MoneyPile>();
+  std::vector<MoneyPile*> piles = all;
+  PassedOver passedOver("money pile");
   for (const MoneyPileState& state : states) {
     if (MoneyPile* pile = TakeByName(piles, state.objectId)) {
       pile->RestoreAmount(state.currentMoneyAmount);
     } else {
-      eng::Log::Warning("Money pile '{}' of the saved game is not in the scene; its coins are not restored.",
-                        state.objectId);
+      passedOver.Warn("Money pile '{}' of the saved game {}; its coins are not restored.", Shown(state.objectId),
+                      WhyNotRestored<MoneyPile>(GetScene(), state.objectId, AnyNamed(all, state.objectId)));
     }
   }
 }

@@ -9,6 +9,7 @@
 #include "engine/scene/Ref.h"
 #include "game/persistence/GameData.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -23,6 +24,9 @@ class SaveManager : public eng::Behaviour {
 public:
   // The first-frame load must run before the wallet's first-frame refresh.
   static constexpr int kExecutionOrder = -100;
+  // A saved game is a few kilobytes; a file this large is damage, not a game, and is set
+  // aside unread.
+  static constexpr std::uintmax_t kLargestSave = 1024 * 1024;
 
   eng::Ref<BurgerMaker> burgerMachine;
   eng::Ref<BurgerMaker> sodaMachine;
@@ -46,8 +50,12 @@ public:
   // (the reason logged once).
   std::optional<std::string> Document() const;
   // Restores the wallet, the machines and the registered objects from the save file. No
-  // file: nothing happens. A damaged file is kept as "savegame.json.bad", one error
-  // names what is wrong with it, and the scene keeps its own values.
+  // file: nothing happens. A damaged file (or one of kLargestSave bytes or more, unread)
+  // is kept as "savegame.json.bad" ("savegame.json.2.bad" and on when one is kept
+  // already), one error names what is wrong with it, and the scene keeps its own values.
+  // What is no file (a folder, a pipe, a device) gives one error and is left alone. A
+  // wallet below 0 starts at 0 and a capacity beyond BurgerMaker::kLargestCapacity is
+  // that most, each with a warning; records that cannot be used are warned about.
   void LoadGame();
 
   std::string GetSavePath() const;
@@ -62,12 +70,13 @@ public:
   std::vector<PayPointState> GetPayPointStates() const;
   std::vector<MoneyPileState> GetMoneyPileStates() const;
   // Gives each record to the first active point (pile) of its name that no earlier record
-  // has reached; a record that finds none is warned about and skipped.
+  // has reached; a record that finds none is warned about (no such point, switched off, or
+  // given twice) and skipped.
   void RestorePayPoints(const std::vector<PayPointState>& states);
   void RestoreMoneyPiles(const std::vector<MoneyPileState>& states);
   // Sets the capacity of each machine named by a record ("burgerMachine", "sodaMachine",
-  // "friesMachine"; other ids are skipped). Stops with an error at a record whose machine
-  // reference is missing, and then returns false.
+  // "friesMachine"; other ids are skipped, the file's reader has warned about them). Stops
+  // with an error at a record whose machine reference is missing, and then returns false.
   bool RestoreMachineStates(const std::vector<MachineData>& machines);
 
   void OnStart() override;
@@ -79,6 +88,8 @@ private:
   eng::Ref<BurgerMaker>* MachineFor(const std::string& machineId);
 
   std::filesystem::path folder_ = ".";
+  // Why the last save failed; empty after one that worked.
+  std::string lastSaveError_;
 };
 
 }  // namespace game

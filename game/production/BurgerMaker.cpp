@@ -32,6 +32,7 @@ void BurgerMaker::Fields(eng::FieldList<BurgerMaker>& f) {
       .required("progressBarParent", &BurgerMaker::progressBarParent)
       .required("progressBar", &BurgerMaker::progressBar)
       .add("maxBurgers", &BurgerMaker::maxBurgers)
+      .within(0, kLargestCapacity)
       .add("burgerFlyScript", &BurgerMaker::burgerFlyScript);
 }
 
@@ -53,8 +54,17 @@ void BurgerMaker::RemoveBurger(eng::GameObject* burger) {
   ManageBurgerSpawning();
 }
 
+void BurgerMaker::RaiseCapacity() {
+  if (maxBurgers < kLargestCapacity) {
+    ++maxBurgers;
+    return;
+  }
+  eng::Log::Warning("Machine '{}' holds {} items, the most a machine holds; an upgrade adds no more.",
+                    Owner().Path(), kLargestCapacity);
+}
+
 void BurgerMaker::IncreaseCapacityAndSpawn() {
-  ++maxBurgers;
+  RaiseCapacity();
   ManageBurgerSpawning();
 }
 

@@ -44,6 +44,10 @@ public:
   eng::Vec3 burgerScale{0.006f, 0.006f, 0.006f};
   eng::Ref<eng::GameObject> progressBarParent;
   eng::Ref<eng::Image> progressBar;
+  // The most a machine stacks: a level or a save that asks more gets this, and upgrades
+  // stop here.
+  static constexpr int kLargestCapacity = 1000;
+
   int maxBurgers = 2;  // capacity; raised by purchases and restored from the save file
   eng::Ref<BurgerFlyScript> burgerFlyScript;
 
@@ -57,6 +61,8 @@ public:
   // that no longer exists.
   void RemoveBurger(eng::GameObject* burger);
   int CountBurgersOnTable() const { return static_cast<int>(spawnedBurgers.size()); }
+  // One more slot, up to kLargestCapacity; the machine sees the free room at its own next check.
+  void RaiseCapacity();
   // One more slot (a hired worker); production starts at once if someone is inside.
   void IncreaseCapacityAndSpawn();
   // Makes one item now, unless the stack is full.

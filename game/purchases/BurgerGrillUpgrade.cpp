@@ -18,7 +18,7 @@ void BurgerGrillUpgrade::LaunchToken() {
 void BurgerGrillUpgrade::ApplyUpgrade() {
   // The machine compares its running countdown with the new interval from its next frame.
   burgerMaker->spawnInterval = std::max(1, burgerMaker->spawnInterval - 1);
-  burgerMaker->maxBurgers += 1;
+  burgerMaker->RaiseCapacity();
   if (scaleEffect) scaleEffect->StartRoutine(scaleEffect->ScaleUpAndDownTwice());
 }
 

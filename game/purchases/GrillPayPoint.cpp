@@ -14,9 +14,19 @@ int GrillPayPoint::StepAmount(float rate, int price) {
 }
 
 void GrillPayPoint::OnStart() {
+  const bool restored = priced_;
   if (!priced_) amountToDeduct = Price();
   priced_ = true;
   if (priceText) priceText->text = MoneyManager::FormatMoneyDisplay(amountToDeduct);
+  // Paid in full before the game was closed (the step that pays the last coin saves, the
+  // purchase follows a step later), but not yet handed over.
+  if (restored && amountToDeduct == 0 && HasRequiredFields()) StartRoutine(CompleteAfterLoad());
+}
+
+eng::Routine GrillPayPoint::CompleteAfterLoad() {
+  // The next frame, so that the game's first save still holds what it loaded.
+  co_await eng::NextFrame{};
+  Complete();
 }
 
 void GrillPayPoint::RestoreAmountToDeduct(int remaining) {

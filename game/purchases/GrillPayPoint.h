@@ -40,8 +40,9 @@ public:
   // A run that ended with the point's object (switched off) no longer pays.
   bool IsPaying() const { return isPaying && run_; }
   // Takes up a payment begun before the game was closed: the point asks only `remaining`
-  // (never more than its price), and its fill bar shows what was paid. A point whose price
-  // is 0 or less keeps asking its price.
+  // (never more than its price), and its fill bar shows what was paid. A point left with
+  // nothing to pay hands over its purchase at the frame after its first. A point whose
+  // price is 0 or less keeps asking its price.
   void RestoreAmountToDeduct(int remaining);
 
   // The slice of `price` taken per step: rate × price in single precision, rounded up.
@@ -83,6 +84,7 @@ protected:
 
 private:
   eng::Routine SmoothPayment();
+  eng::Routine CompleteAfterLoad();
   float SharePaid() const;
   void UpdateFillBar(float share);
 

@@ -3,8 +3,7 @@
 namespace game {
 
 void UpgradeMachine::UpgradeAndActivate() {
-  // The machine sees the free room at its own next check.
-  burgerMaker->maxBurgers += 1;
+  burgerMaker->RaiseCapacity();
   StartScalePulse(*machine);
   ActivateNextAndSwitchOff(NextUpdate);
 }

@@ -6,11 +6,14 @@
 #include "engine/input/Joystick.h"
 #include "engine/scene/Scene.h"
 #include "engine/storage/TempFolder.h"
+#include "game/money/MoneyDrop.h"
 #include "game/money/MoneyManager.h"
 #include "game/purchases/PayInPoint.h"
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
+
+#include <climits>
 
 namespace {
 
@@ -92,5 +95,39 @@ TEST_P(AutoplayBotTest, PicksUpTheMoneyAndBuysWhatItCanAffordThroughTheJoystickA
 }
 
 INSTANTIATE_TEST_SUITE_P(CameraHeadings, AutoplayBotTest, ::testing::Values(0.0f, 90.0f, 215.0f));
+
+// The whole restaurant with a sell pile at the 32-bit end: the bot weighs the wallet and
+// the pile together without overflowing (the sanitizer build checks), and collecting more
+// than the wallet can take loses no coin: what does not fit waits on the pile, said once.
+TEST(AutoplayBotMoney, APileAtTheEndOfTheRangeIsWeighedAndCollectedWithoutLoss) {
+  eng::LogCapture log;
+  TempFolder folder;
+  std::filesystem::create_directories(folder.Path() / "data");
+  folder.Put("data/savegame.json", R"({"playerMoney": 10,
+      "moneyPiles": [{"objectId": "SellMoney", "currentMoneyAmount": 2147483647}]})");
+  app::GameSession session;
+  app::SessionOptions options;
+  options.dataDir = folder.Path() / "data";
+  std::string error;
+  ASSERT_TRUE(session.Open(options, error)) << error;
+  eng::Scene& scene = session.Scene();
+  app::AutoplayBot bot(scene);
+  const game::MoneyManager& wallet = *scene.FindFirst<game::MoneyManager>();
+  const game::MoneyDrop& pile = *scene.FindFirst<game::MoneyDrop>();
+  scene.Step(1.0f / 60.0f);  // the load
+  ASSERT_EQ(pile.currentMoneyAmount, INT_MAX);
+  int64_t coins = 0;
+  for (int frame = 0; frame < 60 * 60 && pile.currentMoneyAmount == INT_MAX; ++frame) {
+    bot.Update();
+    scene.Step(1.0f / 60.0f);
+    coins = int64_t{wallet.playerMoney} + pile.currentMoneyAmount;
+  }
+  ASSERT_LT(pile.currentMoneyAmount, INT_MAX) << "the bot collected the pile";
+  EXPECT_GT(coins, int64_t{INT_MAX}) << "the coins the wallet could not take are still on the pile";
+  EXPECT_EQ(log.Count(eng::LogLevel::Warning, fmt::format("The wallet is full: {} coins stay on the money pile 'SellMoney'.",
+                                                          pile.currentMoneyAmount)),
+            1);
+  EXPECT_EQ(log.CountLevel(eng::LogLevel::Error), 0);
+}
 
 }  // namespace

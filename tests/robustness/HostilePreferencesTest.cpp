@@ -48,6 +48,7 @@ protected:
     const std::string kept = dir.Contents("preferences.json.bad");
     EXPECT_EQ(kept.size(), contents.size());
     EXPECT_TRUE(kept == contents) << "the kept copy differs from the damaged file";
+    std::filesystem::remove(dir.Path() / "preferences.json.bad");  // so that the next refusal is kept there too
   }
 
   void ExpectLoaded(const std::string& contents, int sound) {
@@ -165,6 +166,38 @@ TEST_F(HostilePreferences, OddButReadableFilesLoad) {
   // Any stored number other than 1 is read as it is; the game takes it for off.
   ExpectLoaded(Settings("-1"), -1);
   ExpectLoaded(Settings("2147483647"), 2147483647);
+}
+
+// What is at the file's place is not a file, or far too large to read: one warning at
+// once, the default setting, and nothing read into memory.
+TEST_F(HostilePreferences, NoFileOrAHugeOneIsRefusedBeforeItIsRead) {
+  using Hostile = TempFolder::Hostile;
+  const struct {
+    Hostile kind;
+    const char* reason;
+    bool setAside;
+  } cases[] = {
+      {Hostile::Fifo, "not a regular file", false},
+      {Hostile::DevZero, "not a regular file", false},
+      {Hostile::SparseGiB, "more than a settings file can hold", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.reason);
+    dir.PutHostile("preferences.json", c.kind);
+    log.Clear();
+    {
+      eng::Preferences prefs(folder);
+      EXPECT_EQ(prefs.GetInt(kKey, 1), 1);
+      ASSERT_EQ(log.Lines().size(), 1u);
+      hostile::ExpectReadableMessage(log.Lines()[0].text, c.reason);
+      EXPECT_EQ(log.Lines()[0].text.find("preferences.json.bad") != std::string::npos, c.setAside) << log.Lines()[0].text;
+      prefs.SetInt(kKey, 0);
+      EXPECT_TRUE(prefs.Flush());
+    }
+    EXPECT_EQ(dir.Contents("preferences.json"), "{\n  \"SoundEnabled\": 0\n}\n");
+    EXPECT_EQ(std::filesystem::exists(dir.Path() / "preferences.json.bad"), c.setAside);
+    std::filesystem::remove(dir.Path() / "preferences.json.bad");
+  }
 }
 
 }  // namespace

@@ -64,6 +64,7 @@ protected:
     EXPECT_TRUE(kept == contents) << "the kept copy differs from the damaged file";
     EXPECT_EQ(SavedWallet(), kSceneValues.wallet);
     EXPECT_EQ(dir.Names(), (std::vector<std::string>{"savegame.json", "savegame.json.bad"}));
+    std::filesystem::remove(dir.Path() / "savegame.json.bad");  // so that the next refusal is kept there too
   }
 
   // The launch on `contents` restored `expected` without an error or a kept copy.
@@ -240,11 +241,9 @@ TEST_F(HostileSave, AFileCutShortAtAnyByteIsRefusedAndTheWholeFileLoads) {
     if (length <= lastMeaningful) {
       ExpectRefused(file.substr(0, length), "not valid JSON");
     } else {
-      std::filesystem::remove(dir.Path() / "savegame.json.bad");
       ExpectLoaded(file.substr(0, length), kProgress);
     }
   }
-  std::filesystem::remove(dir.Path() / "savegame.json.bad");
   ExpectLoaded(file, kProgress);
 }
 
@@ -259,11 +258,11 @@ TEST_F(HostileSave, OddButReadableFilesLoadByTheReadersRules) {
       {"machineId": "sodaMachine", "maxSpawn": 4}, {"machineId": "friesMachine", "maxSpawn": 5}])";
   const std::string objects = R"("objects": [{"objectId": "Soda", "isActive": true}, {"objectId": "Fries", "isActive": false},
       {"objectId": "BuySoda", "isActive": false}, {"objectId": "BuyFries", "isActive": true}])";
-  SavedState lowest = kSceneValues;
-  lowest.wallet = INT_MIN;
+  SavedState emptyWallet = kSceneValues;
+  emptyWallet.wallet = 0;
   SavedState highest = kProgress;
   highest.wallet = INT_MAX;
-  highest.soda = INT_MAX;
+  highest.soda = game::BurgerMaker::kLargestCapacity;
   SavedState emptied = kSceneValues;
   emptied.grill = emptied.soda = emptied.fries = 0;
   const Case cases[] = {
@@ -285,11 +284,18 @@ TEST_F(HostileSave, OddButReadableFilesLoadByTheReadersRules) {
        R"({"playerMoney": 98765, "machines": [{"machineId": "sodaMachine", "maxSpawn": 9}], )" + machines + ", " + objects +
            R"(, "objects": [{"objectId": "Soda", "isActive": false}], )" + objects + "}",
        kProgress},
-      // The ends of the 32-bit range and an empty machine are numbers the game can hold.
-      {"lowest wallet", R"({"playerMoney": -2147483648})", lowest},
-      {"highest wallet and capacity",
+      // A wallet below 0 starts at 0 (with a warning): a game never plays on in debt.
+      {"lowest wallet", R"({"playerMoney": -2147483648})", emptyWallet},
+      {"wallet below zero", R"({"playerMoney": -5})", emptyWallet},
+      // A capacity beyond what a machine holds is that most (with a warning).
+      {"capacity at the 32-bit end",
        R"({"playerMoney": 2147483647, "machines": [{"machineId": "burgerMachine", "maxSpawn": 3},
           {"machineId": "sodaMachine", "maxSpawn": 2147483647}, {"machineId": "friesMachine", "maxSpawn": 5}], )" + objects + "}",
+       highest},
+      // The highest wallet and the largest capacity a machine holds, and an empty machine.
+      {"highest wallet and capacity",
+       R"({"playerMoney": 2147483647, "machines": [{"machineId": "burgerMachine", "maxSpawn": 3},
+          {"machineId": "sodaMachine", "maxSpawn": 1000}, {"machineId": "friesMachine", "maxSpawn": 5}], )" + objects + "}",
        highest},
       {"capacities zero",
        R"({"machines": [{"machineId": "burgerMachine", "maxSpawn": 0}, {"machineId": "sodaMachine", "maxSpawn": 0},
@@ -338,20 +344,118 @@ TEST_F(HostileSave, MoneyHeldByThePayPointAndThePileComesBack) {
   EXPECT_EQ(game.State(), none);
 }
 
-TEST_F(HostileSave, ASaveFileThatIsAFolderIsReportedAndTheGameGoesOn) {
+// Records of pay points and piles that find no taker each get a warning that says why:
+// no such point, a point switched off, or a second record for the same point. Names are
+// cut and escaped; a file of many such records gives a few lines, not one each.
+TEST_F(HostileSave, RecordsThatAreNotRestoredSayWhy) {
+  struct Case {
+    const char* name;
+    std::string contents;
+    std::vector<std::string> warnings;
+  };
+  const std::string friesOff = R"("objects": [{"objectId": "BuyFries", "isActive": false}])";
+  const Case cases[] = {
+      {"no such point",
+       R"({"payPoints": [{"objectId": "BuyIceCream", "remainingCost": 5}]})",
+       {"Pay point 'BuyIceCream' of the saved game is not in the scene; what was paid into it is not restored."}},
+      {"a point switched off",
+       "{" + friesOff + R"(, "payPoints": [{"objectId": "BuyFries", "remainingCost": 5}]})",
+       {"Pay point 'BuyFries' of the saved game is switched off in the scene; what was paid into it is not restored."}},
+      {"a second record",
+       R"({"payPoints": [{"objectId": "BuyFries", "remainingCost": 5}, {"objectId": "BuyFries", "remainingCost": 7}]})",
+       {"Pay point 'BuyFries' of the saved game is given more than once; what was paid into it is not "
+        "restored."}},
+      {"a second pile record",
+       R"({"moneyPiles": [{"objectId": "SellMoney", "currentMoneyAmount": 5}, {"objectId": "SellMoney", "currentMoneyAmount": 7}]})",
+       {"Money pile 'SellMoney' of the saved game is given more than once; its coins are not restored."}},
+      {"records without a name or an amount",
+       R"({"payPoints": [{"remainingCost": 5}], "moneyPiles": [{"objectId": "SellMoney"}]})",
+       {"The saved game's record payPoints[0] has no \"objectId\"; it is passed over.",
+        "The saved game's record moneyPiles[0] has no \"currentMoneyAmount\"; it is passed over."}},
+      {"a name holding a NUL and escapes",
+       std::string(R"({"payPoints": [{"objectId": "Buy)") + std::string("\\u0000\\u001b[2J") + R"(Soda", "remainingCost": 5}]})",
+       {"Pay point 'Buy\\x00\\x1B[2JSoda' of the saved game is not in the scene; what was paid into it is not restored."}},
+      {"a long name",
+       R"({"payPoints": [{"objectId": ")" + std::string(5000, 'x') + R"(", "remainingCost": 5}]})",
+       {"Pay point '" + std::string(76, 'x') + " ... " + std::string(39, 'x') +
+        "' of the saved game is not in the scene; what was paid into it is not restored."}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Launch(c.contents);
+    EXPECT_EQ(log.CountLevel(eng::LogLevel::Error), 0);
+    std::vector<std::string> warnings;
+    for (const eng::LogLine& line : log.Lines())
+      if (line.level == eng::LogLevel::Warning) warnings.push_back(line.text);
+    EXPECT_EQ(warnings, c.warnings);
+  }
+
+  std::string many = R"({"payPoints": [)";
+  for (int i = 0; i < 10'000; ++i) many += R"({"objectId": "Gone", "remainingCost": 5}, )";
+  many += R"({"objectId": "BuyFries", "remainingCost": 120}]})";
+  SavedState held = kSceneValues;
+  held.buyFriesLeft = 120;
+  EXPECT_EQ(Launch(many), held);
+  ASSERT_EQ(log.CountLevel(eng::LogLevel::Warning), 6);
+  EXPECT_EQ(log.Count(eng::LogLevel::Warning, "9995 more pay point records of the saved game are passed over."), 1);
+}
+
+TEST_F(HostileSave, ASaveFileThatIsAFolderIsReportedOnceAndTheGameGoesOn) {
   std::filesystem::create_directory(dir.Path() / "savegame.json");
   log.Clear();
   SavedParts game(dir.Path());
   game.Start();
   EXPECT_EQ(game.State(), kSceneValues);
-  ASSERT_GE(log.CountLevel(eng::LogLevel::Error), 1);
+  // The load and the first save say what is wrong; the saves after it fail the same way quietly.
+  ASSERT_EQ(log.CountLevel(eng::LogLevel::Error), 2);
   hostile::ExpectReadableMessage(FirstError(), "savegame.json");
-  const int errors = log.CountLevel(eng::LogLevel::Error);
-  game.Wallet().AddMoney(10);  // every save fails the same way, and says so
-  EXPECT_EQ(game.Wallet().playerMoney, kSceneValues.wallet + 10);
-  EXPECT_EQ(log.CountLevel(eng::LogLevel::Error), errors + 1);
   EXPECT_TRUE(log.Contains("The game could not be saved")) << log.Lines().back().text;
+  for (int i = 0; i < 20; ++i) game.Wallet().AddMoney(10);
+  EXPECT_EQ(game.Wallet().playerMoney, kSceneValues.wallet + 200);
+  EXPECT_EQ(log.CountLevel(eng::LogLevel::Error), 2);
   EXPECT_TRUE(std::filesystem::is_directory(dir.Path() / "savegame.json"));
+  // Once a save has worked, the next failure is told again.
+  std::filesystem::remove(dir.Path() / "savegame.json");
+  game.Wallet().AddMoney(10);
+  EXPECT_EQ(SavedWallet(), kSceneValues.wallet + 210);
+  std::filesystem::remove(dir.Path() / "savegame.json");
+  std::filesystem::create_directory(dir.Path() / "savegame.json");
+  game.Wallet().AddMoney(10);
+  EXPECT_EQ(log.CountLevel(eng::LogLevel::Error), 3);
+}
+
+// What is at the save's place is not a file, or far too large to read: one error at once,
+// nothing read into memory, the scene's values, and the first save writes a real file.
+TEST_F(HostileSave, NoFileOrAHugeOneIsRefusedBeforeItIsRead) {
+  using Hostile = TempFolder::Hostile;
+  const struct {
+    Hostile kind;
+    const char* reason;
+    bool setAside;  // moved to "savegame.json.bad", unread
+  } cases[] = {
+      {Hostile::Fifo, "not a regular file", false},
+      {Hostile::DevZero, "not a regular file", false},
+      {Hostile::SparseGiB, "more than a saved game can hold", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.reason);
+    dir.PutHostile("savegame.json", c.kind);
+    log.Clear();
+    {
+      SavedParts game(dir.Path());
+      game.Start();
+      EXPECT_EQ(game.State(), kSceneValues);
+    }
+    ASSERT_EQ(log.CountLevel(eng::LogLevel::Error), 1);
+    hostile::ExpectReadableMessage(FirstError(), c.reason);
+    EXPECT_EQ(SavedWallet(), kSceneValues.wallet);
+    EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(dir.Path() / "savegame.json")));
+    EXPECT_EQ(std::filesystem::exists(dir.Path() / "savegame.json.bad"), c.setAside);
+    if (c.setAside) {
+      EXPECT_EQ(std::filesystem::file_size(dir.Path() / "savegame.json.bad"), std::uintmax_t{1} << 30);
+    }
+    std::filesystem::remove(dir.Path() / "savegame.json.bad");
+  }
 }
 
 }  // namespace

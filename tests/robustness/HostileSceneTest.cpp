@@ -1,13 +1,17 @@
 // Damaged and hostile level files, through the real scene loader with every game component
 // known to it. A file that is not a level stops the load with one short error that names
 // the file (and the object and field where it can); nothing crashes, hangs or takes long.
+#include "engine/core/Log.h"
+#include "engine/nav/NavWorld.h"
 #include "engine/scene/Scene.h"
+#include "engine/storage/TempFolder.h"
 #include "engine/scenefile/SceneLoader.h"
 #include "game/GameComponents.h"
 #include "game/money/MoneyManager.h"
 #include "HostileText.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <climits>
 #include <filesystem>
@@ -100,10 +104,17 @@ INSTANTIATE_TEST_SUITE_P(
         Refused{"ComponentTypeANumber", [] { return LevelOf(R"({"name": "A", "components": [{"type": 3}]})"); },
                 "every component needs a \"type\""},
         // Numbers beyond their fields.
-        Refused{"IntegerAbove32Bits", [] { return Edited(R"("playerMoney": 250)", R"("playerMoney": 2147483648)"); },
-                "field 'playerMoney': integer out of range"},
-        Refused{"IntegerBelow32Bits", [] { return Edited(R"("maxBurgers": 2)", R"("maxBurgers": -2147483649)"); },
-                "field 'maxBurgers': integer out of range"},
+        Refused{"IntegerAbove32Bits", [] { return Edited(R"("spawnInterval": 12)", R"("spawnInterval": 2147483648)"); },
+                "field 'spawnInterval': integer out of range"},
+        Refused{"IntegerBelow32Bits", [] { return Edited(R"("spawnInterval": 12)", R"("spawnInterval": -2147483649)"); },
+                "field 'spawnInterval': integer out of range"},
+        // A wallet below 0 and capacities beyond what a machine holds.
+        Refused{"WalletBelowZero", [] { return Edited(R"("playerMoney": 250)", R"("playerMoney": -1000)"); },
+                "field 'playerMoney': -1000 is out of range (0 to 2147483647)"},
+        Refused{"WalletLowest", [] { return Edited(R"("playerMoney": 250)", R"("playerMoney": -2147483648)"); },
+                "field 'playerMoney': -2147483648 is out of range"},
+        Refused{"CapacityBeyondAMachine", [] { return Edited(R"("maxBurgers": 2)", R"("maxBurgers": 2147483647)"); },
+                "field 'maxBurgers': 2147483647 is out of range (0 to 1000)"},
         Refused{"IntegerAbove64Bits", [] { return Edited(R"("maxBurgers": 2)", R"("maxBurgers": 18446744073709551616)"); },
                 "field 'maxBurgers': expected an integer, got a number"},
         Refused{"FloatBeyondFloats", [] { return Edited(R"("position": [0, 0, 0])", R"("position": [0, -1e39, 0])"); },
@@ -131,7 +142,11 @@ INSTANTIATE_TEST_SUITE_P(
                 "navmesh: cellSize (0)"},
         Refused{"NavFloorHuge",
                 [] { return std::string(R"({"objects": [], "navmesh": {"floorMin": [-1e30, 0, -1e30], "floorMax": [1e30, 0, 1e30]}})"); },
-                "too many"},
+                "a navmesh may have"},
+        // A grid of 4,000 x 4,000 cells would take seconds and hundreds of megabytes.
+        Refused{"NavCellsTooFine",
+                [] { return std::string(R"({"objects": [], "navmesh": {"floorMin": [20, 1.5, -12], "floorMax": [46, 1.5, 14], "cellSize": 0.0065}})"); },
+                "the floor is 4000 x 4000 cells at cellSize 0.0065, more than the 1048576 a navmesh may have"},
         Refused{"NavFloorUpsideDown",
                 [] { return std::string(R"({"objects": [], "navmesh": {"floorMin": [5, 0, 5], "floorMax": [-5, 0, -5]}})"); },
                 "must lie below floorMax"},
@@ -226,6 +241,80 @@ TEST(HostileLevel, TheRestaurantCutShortIsRefused) {
   }
 }
 
+// What is at the level's place is not a file, or far too large to be a level: the load
+// stops at once with the reason, without reading it.
+TEST(HostileLevel, NoFileOrAHugeOneIsRefusedBeforeItIsRead) {
+  using Hostile = TempFolder::Hostile;
+  TempFolder dir;
+  const std::filesystem::path path = dir.Path() / "level.json";
+  const struct {
+    std::function<void()> make;
+    const char* reason;
+  } cases[] = {
+      {[] {}, "cannot read the scene file: there is no such file"},
+      {[&] { dir.PutHostile("level.json", Hostile::Fifo); }, "cannot read the scene file: cannot read"},
+      {[&] { dir.PutHostile("level.json", Hostile::DevZero); }, "not a regular file"},
+      {[&] { dir.PutHostile("level.json", Hostile::SparseGiB); }, "1073741824 bytes or more, more than a level can hold"},
+      {[&] { std::filesystem::create_directory(path); }, "Is a directory"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.reason);
+    std::filesystem::remove_all(path);
+    c.make();
+    eng::Scene scene;
+    std::string error;
+    EXPECT_FALSE(eng::SceneLoader::LoadFile(scene, path, error));
+    hostile::ExpectReadableMessage(error, c.reason);
+    EXPECT_EQ(error.rfind(path.string(), 0), 0u) << error;
+  }
+}
+
+TEST(HostileLevel, WalkersWithoutANavMeshAreWarnedAbout) {
+  game::RegisterGameComponents();
+  const std::filesystem::path path = std::filesystem::path(RESTAURANT_SOURCE_DIR) / "scenes" / "restaurant.json";
+  if (!std::filesystem::exists(path)) GTEST_SKIP() << "no " << path;
+  nlohmann::ordered_json level = nlohmann::ordered_json::parse(hostile::ReadSourceFile("scenes/restaurant.json"));
+  for (const bool withNavMesh : {true, false}) {
+    SCOPED_TRACE(withNavMesh ? "with its navmesh" : "without");
+    if (!withNavMesh) level.erase("navmesh");
+    eng::LogCapture log;
+    eng::Scene scene;
+    std::string error;
+    ASSERT_TRUE(eng::SceneLoader::LoadText(scene, level.dump(), "restaurant.json", error)) << error.substr(0, 300);
+    EXPECT_EQ(scene.Nav().IsBuilt(), withNavMesh);
+    EXPECT_EQ(log.CountLevel(eng::LogLevel::Warning), withNavMesh ? 0 : 1);
+    EXPECT_EQ(log.Contains("restaurant.json: the level has no \"navmesh\", so what walks with a NavAgent "
+                           "('Templates/Customer') stands still"),
+              !withNavMesh);
+  }
+}
+
+// Names in messages are cut and escaped: nothing in a file ends, breaks or recolours the line.
+TEST(HostileLevel, NamesInMessagesAreCutAndEscaped) {
+  game::RegisterGameComponents();
+  const struct {
+    std::string name;
+    std::string shown;
+  } cases[] = {
+      {std::string("Gr\0ill", 6), "Gr\\x00ill"},
+      {"\x1B[2J\x1B[31mGrill", "\\x1B[2J\\x1B[31mGrill"},
+      {"Grill\nFAKE: all fine", "Grill\\x0AFAKE: all fine"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.shown);
+    const std::string text = LevelOf(nlohmann::json{{"name", c.name}, {"colour", "red"}}.dump());
+    eng::Scene scene;
+    std::string error;
+    EXPECT_FALSE(eng::SceneLoader::LoadText(scene, text, "level.json", error));
+    EXPECT_EQ(error, "level.json: object '" + c.shown + "': unknown key 'colour'");
+  }
+  eng::Scene scene;
+  std::string error;
+  EXPECT_FALSE(eng::SceneLoader::LoadText(scene, LevelOf(nlohmann::json{{"name", std::string(5000, 'x')}, {"colour", 1}}.dump()),
+                                          "level.json", error));
+  EXPECT_LT(error.size(), 200u) << error;
+}
+
 // Levels that are unusual but whole load as written.
 TEST(HostileLevel, OddButValidLevelsLoad) {
   game::RegisterGameComponents();
@@ -235,10 +324,9 @@ TEST(HostileLevel, OddButValidLevelsLoad) {
     int wallet;
   };
   const Case cases[] = {
-      {"negative and extreme numbers",
-       Edited(R"("playerMoney": 250, "moneyText": "Hud/Money")",
-              R"("playerMoney": -2147483648, "moneyText": "Hud/Money")") ,
-       INT_MIN},
+      {"extreme numbers",
+       Edited(R"("playerMoney": 250, "moneyText": "Hud/Money")", R"("playerMoney": 2147483647, "moneyText": "Hud/Money")"),
+       INT_MAX},
       {"far away and mirrored", Edited(R"("position": [0, 0, 0])", R"("position": [-3.4e38, -0.0, 3.4e38], "scale": [-1, -1, -1])"),
        250},
       {"big padding", hostile::Padded("", ' ', kBigFileBytes, ValidLevel()), 250},

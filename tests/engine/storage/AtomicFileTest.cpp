@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -134,22 +135,78 @@ TEST_F(AtomicFileTest, ReadTellsMissingFromUnreadable) {
   EXPECT_NE(error.find("Is a directory"), std::string::npos) << error;
 }
 
-TEST_F(AtomicFileTest, CopyReplacesTarget) {
-  dir.Put("savegame.json", kSave);
-  dir.Put("savegame.json.bad", "older damaged save");
-  std::string error;
-  ASSERT_TRUE(AtomicFile::Copy(file, dir.Path() / "savegame.json.bad", &error)) << error;
-  EXPECT_EQ(dir.Contents("savegame.json.bad"), kSave);
-  EXPECT_EQ(dir.Contents("savegame.json"), kSave);
-  EXPECT_EQ(dir.Names(), (Names{"savegame.json", "savegame.json.bad"}));
+TEST_F(AtomicFileTest, ReadRefusesWhatIsNoFileOrTooLargeBeforeReadingIt) {
+  using Hostile = TempFolder::Hostile;
+  using Problem = AtomicFile::ReadProblem;
+  struct Case {
+    const char* name;
+    std::function<void()> make;
+    std::uintmax_t limit;
+    Problem problem;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"a pipe", [&] { dir.PutHostile("savegame.json", Hostile::Fifo); }, 1024, Problem::NotAFile, "not a regular file"},
+      {"a link to /dev/zero", [&] { dir.PutHostile("savegame.json", Hostile::DevZero); }, 1024, Problem::NotAFile,
+       "not a regular file"},
+      {"a folder", [&] { std::filesystem::create_directory(file); }, 1024, Problem::NotAFile, "Is a directory"},
+      {"a sparse GiB", [&] { dir.PutHostile("savegame.json", Hostile::SparseGiB); }, 1024, Problem::TooLarge,
+       "1073741824 bytes"},
+      // The bound is exclusive: a file of exactly the limit is refused, one byte less is read.
+      {"exactly a GiB", [&] { dir.PutHostile("savegame.json", Hostile::SparseGiB); }, AtomicFile::kLargestFile,
+       Problem::TooLarge, "less than 1073741824"},
+      {"exactly the limit", [&] { dir.Put("savegame.json", std::string(1024, 'x')); }, 1024, Problem::TooLarge,
+       "less than 1024"},
+      {"one byte under the limit", [&] { dir.Put("savegame.json", std::string(1023, 'x')); }, 1024, Problem::None, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(file);
+    c.make();
+    const AtomicFile::ReadResult result = AtomicFile::ReadLimited(file, c.limit);
+    EXPECT_EQ(result.problem, c.problem);
+    EXPECT_EQ(result.contents.has_value(), c.problem == Problem::None);
+    EXPECT_NE(result.error.find(c.reason), std::string::npos) << result.error;
+    if (c.problem != Problem::None) {
+      EXPECT_NE(result.error.find(file.string()), std::string::npos) << result.error;
+    }
+  }
 }
 
-TEST_F(AtomicFileTest, CopyOfMissingFileKeepsTarget) {
-  dir.Put("savegame.json.bad", "older damaged save");
-  std::string error;
-  EXPECT_FALSE(AtomicFile::Copy(file, dir.Path() / "savegame.json.bad", &error));
-  EXPECT_NE(error.find("does not exist"), std::string::npos) << error;
-  EXPECT_EQ(dir.Contents("savegame.json.bad"), "older damaged save");
+// /proc files claim a size of 0 and hold more: the limit holds while reading too.
+TEST_F(AtomicFileTest, ReadStopsAtTheLimitWhateverSizeTheFileClaims) {
+  const AtomicFile::ReadResult result = AtomicFile::ReadLimited("/proc/self/maps", 16);
+  ASSERT_EQ(result.problem, AtomicFile::ReadProblem::TooLarge) << result.error;
+  EXPECT_EQ(result.size, 16u);
+}
+
+TEST_F(AtomicFileTest, DamagedFilesAreKeptUnderNumberedNamesAndTheLastIsReplacedOnceAllAreTaken) {
+  const Names expected[] = {
+      {"savegame.json.bad"},
+      {"savegame.json.2.bad", "savegame.json.bad"},
+      {"savegame.json.2.bad", "savegame.json.3.bad", "savegame.json.bad"},
+      {"savegame.json.2.bad", "savegame.json.3.bad", "savegame.json.4.bad", "savegame.json.bad"},
+      {"savegame.json.2.bad", "savegame.json.3.bad", "savegame.json.4.bad", "savegame.json.5.bad", "savegame.json.bad"},
+      {"savegame.json.2.bad", "savegame.json.3.bad", "savegame.json.4.bad", "savegame.json.5.bad", "savegame.json.bad"},
+  };
+  for (int i = 0; i < 6; ++i) {
+    const std::string contents = "damaged " + std::to_string(i + 1);
+    std::string error;
+    if (i % 2 == 0) {
+      const auto kept = AtomicFile::KeepDamagedCopy(file, contents, &error);
+      ASSERT_TRUE(kept) << error;
+      EXPECT_EQ(dir.Contents(kept->filename()), contents);
+    } else {
+      dir.Put("savegame.json", contents);
+      const auto kept = AtomicFile::MoveDamagedAside(file, &error);
+      ASSERT_TRUE(kept) << error;
+      EXPECT_EQ(dir.Contents(kept->filename()), contents);
+    }
+    EXPECT_EQ(dir.Names(), expected[i]);
+  }
+  EXPECT_EQ(dir.Contents("savegame.json.bad"), "damaged 1");
+  EXPECT_EQ(dir.Contents("savegame.json.4.bad"), "damaged 4");
+  EXPECT_EQ(dir.Contents("savegame.json.5.bad"), "damaged 6");
 }
 
 }  // namespace

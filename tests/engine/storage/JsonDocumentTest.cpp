@@ -61,4 +61,22 @@ TEST(JsonDocumentTest, ExcerptsKeepWholeCharacters) {
   EXPECT_EQ(cut, "\xC3\xA9\xC3\xA9 ... \xC3\xA9") << cut;
 }
 
+TEST(JsonDocumentTest, PrintableNamesHoldNothingThatEndsOrGarblesALine) {
+  const struct {
+    std::string name, printed;
+  } cases[] = {
+      {"Grill", "Grill"},
+      {"Caf\xC3\xA9", "Caf\xC3\xA9"},
+      {std::string("Gr\0ill", 6), "Gr\\x00ill"},
+      {"\x1B[31mred\x1B[0m", "\\x1B[31mred\\x1B[0m"},
+      {"two\nlines\r", "two\\x0Alines\\x0D"},
+      {"\x7F", "\\x7F"},
+      {"half \xC3", "half \\xC3"},        // a character cut short
+      {"lone \xA9 byte", "lone \\xA9 byte"},  // a continuation byte on its own
+      {"\xC0\xAF", "\\xC0\\xAF"},         // an overlong form
+  };
+  for (const auto& c : cases) EXPECT_EQ(JsonDocument::Printable(c.name, 120), c.printed);
+  EXPECT_EQ(JsonDocument::Printable(std::string(1000, 'x'), 120).size(), 120u);
+}
+
 }  // namespace

@@ -120,6 +120,7 @@ TEST_F(PreferencesTest, DamagedFileWarnsOnceAndKeepsGoodEntries) {
     for (const auto& [key, value] : c.kept) EXPECT_EQ(prefs.GetInt(key, -99), value) << key;
     EXPECT_EQ(dir.Contents("preferences.json.bad"), c.contents);
     EXPECT_EQ(dir.Contents("preferences.json"), c.contents);  // untouched until the next Flush
+    std::filesystem::remove(dir.Path() / "preferences.json.bad");  // else the next one is kept as ".2.bad"
   }
 }
 

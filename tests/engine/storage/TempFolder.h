@@ -4,6 +4,8 @@
 // the storage code under test.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -40,6 +42,27 @@ public:
   std::string Contents(const std::string& name) const {
     std::ifstream in(path_ / name, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  // Things at `name` that are not a game's file, whatever a reader expects there.
+  enum class Hostile {
+    Fifo,         // a named pipe no one writes into
+    DevZero,      // a link to /dev/zero, which reads without end
+    SparseGiB,    // a regular file of 1 GiB that takes no room on the disk
+  };
+  void PutHostile(const std::string& name, Hostile kind) const {
+    const std::filesystem::path at = path_ / name;
+    std::filesystem::remove(at);
+    switch (kind) {
+      case Hostile::Fifo: ASSERT_EQ(::mkfifo(at.c_str(), 0600), 0); break;
+      case Hostile::DevZero: std::filesystem::create_symlink("/dev/zero", at); break;
+      case Hostile::SparseGiB: {
+        const int fd = ::open(at.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ASSERT_GE(fd, 0);
+        EXPECT_EQ(::ftruncate(fd, off_t{1} << 30), 0);
+        ::close(fd);
+        break;
+      }
+    }
   }
   // The names of everything in the folder, sorted.
   std::vector<std::string> Names() const {

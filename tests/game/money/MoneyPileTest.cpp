@@ -16,6 +16,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <climits>
 #include <vector>
 
 namespace {
@@ -431,6 +432,66 @@ TEST_F(MoneyPileTest, AStartingPileSavedEmptySwitchesItselfOffAfterTheLoad) {
   Frames(80);
   EXPECT_FALSE(pile.Owner().IsActive());
   EXPECT_EQ(wallet->playerMoney, 1000);
+}
+
+// Near the 32-bit end: a nearly full wallet takes what fits and the rest stays on the pile
+// (a starting pile stays in place for it); coins paid into a full pile are lost with a
+// warning. No coin goes without a message.
+TEST_F(MoneyPileTest, AWalletOrAPileNearlyFullLosesNoCoinWithoutAWord) {
+  struct Case {
+    const char* name;
+    bool startPile;
+    int wallet, pile;
+    int walletAfter, pileAfter;
+    const char* warning;
+  };
+  const Case cases[] = {
+      {"room for all", false, INT_MAX - 45, 45, INT_MAX, 0, nullptr},
+      {"room for some", false, INT_MAX - 10, 45, INT_MAX, 35, "The wallet is full: 35 coins stay on the money pile 'Pile'."},
+      {"no room", false, INT_MAX, 45, INT_MAX, 45, "The wallet is full: 45 coins stay on the money pile 'Pile'."},
+      {"a starting pile with room for some", true, INT_MAX - 10, 45, INT_MAX, 35,
+       "The wallet is full: 35 coins stay on the money pile 'Pile'."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    eng::LogCapture log;
+    wallet->playerMoney = c.wallet;
+    game::MoneyPile& pile = c.startPile ? static_cast<game::MoneyPile&>(MakePile<game::StartMony>(c.pile))
+                                        : MakePile<game::MoneyDrop>(c.pile);
+    Frames(2);
+    Enter();
+    RunUntil(1.8);
+    EXPECT_EQ(wallet->playerMoney, c.walletAfter);
+    EXPECT_EQ(pile.currentMoneyAmount, c.pileAfter);
+    EXPECT_EQ(pile.Owner().IsActive(), !c.startPile || c.pileAfter > 0) << "a starting pile with coins left stays";
+    if (c.warning) {
+      EXPECT_EQ(log.Count(eng::LogLevel::Warning, c.warning), 1);
+    } else {
+      EXPECT_EQ(log.CountLevel(eng::LogLevel::Warning), 0);
+    }
+    Leave();
+    scene.Destroy(pile.Owner());
+    Frames(1);
+  }
+}
+
+TEST_F(MoneyPileTest, CoinsBeyondTheEndOfAPileOrAWalletAreLostWithAWarning) {
+  eng::LogCapture log;
+  auto& pile = MakePile<game::MoneyDrop>(INT_MAX - 5);
+  Frames(1);
+  pile.AddMoney(5);
+  EXPECT_EQ(pile.currentMoneyAmount, INT_MAX);
+  EXPECT_EQ(log.CountLevel(eng::LogLevel::Warning), 0);
+  pile.AddMoney(7);
+  EXPECT_EQ(pile.currentMoneyAmount, INT_MAX);
+  EXPECT_EQ(log.Count(eng::LogLevel::Warning, "Money pile 'Pile' is full: 7 of the 7 coins paid in do not fit and are lost."), 1);
+
+  wallet->playerMoney = INT_MAX - 1;
+  wallet->AddMoney(INT_MAX);
+  EXPECT_EQ(wallet->playerMoney, INT_MAX);
+  EXPECT_EQ(log.Count(eng::LogLevel::Warning,
+                      "The wallet is full: 2147483646 of the 2147483647 coins paid in do not fit and are lost."),
+            1);
 }
 
 }  // namespace

@@ -129,7 +129,7 @@ TEST_P(WalletRoundTripTest, ASavedGameComesBackAtTheNextLaunch) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Wallets, WalletRoundTripTest,
-                         ::testing::Values(0, 1000, -5, 16'777'217, 123'456'789, INT_MAX, INT_MIN));
+                         ::testing::Values(0, 1000, 16'777'217, 123'456'789, INT_MAX));
 
 TEST_F(SaveManagerTest, TheLoadRunsBeforeTheWalletShowsAndSavesItsAmount) {
   dir.Put("savegame.json", R"({"playerMoney": 777})");
@@ -154,6 +154,7 @@ TEST_F(SaveManagerTest, WithoutAFileNothingIsRestoredAndTheWalletWritesTheFirstF
 struct WalletInFile {
   const char* json;
   int loaded;
+  bool belowZero = false;  // a wallet below 0 starts at 0, with a warning
 };
 
 class WalletInFileTest : public SaveManagerTest, public ::testing::WithParamInterface<WalletInFile> {};
@@ -165,14 +166,20 @@ TEST_P(WalletInFileTest, WholeNumbersLoadExactlyAndFloatsTruncateTowardZero) {
   r.Frame();
   EXPECT_EQ(r.wallet->playerMoney, GetParam().loaded);
   EXPECT_EQ(log.CountLevel(eng::LogLevel::Error), 0);
+  EXPECT_EQ(log.CountLevel(eng::LogLevel::Warning), GetParam().belowZero ? 1 : 0);
+  if (GetParam().belowZero) {
+    EXPECT_TRUE(log.Contains("below 0; it starts at 0")) << log.Lines()[0].text;
+  }
+  EXPECT_EQ(SavedDocument()["playerMoney"], GetParam().loaded) << "the first save holds what was loaded";
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Amounts, WalletInFileTest,
     ::testing::Values(WalletInFile{"1500", 1500}, WalletInFile{"16777217", 16'777'217},
                       WalletInFile{"1.6777216E7", 16'777'216}, WalletInFile{"1000.0", 1000},
-                      WalletInFile{"1234.9", 1234}, WalletInFile{"-7.9", -7}, WalletInFile{"2147483647", INT_MAX},
-                      WalletInFile{"2147483647.9", INT_MAX}, WalletInFile{"-2147483648", INT_MIN}));
+                      WalletInFile{"1234.9", 1234}, WalletInFile{"-0.9", 0}, WalletInFile{"2147483647", INT_MAX},
+                      WalletInFile{"2147483647.9", INT_MAX}, WalletInFile{"-5", 0, true}, WalletInFile{"-7.9", 0, true},
+                      WalletInFile{"-2147483648", 0, true}));
 
 struct DamagedFile {
   const char* name;
@@ -193,11 +200,13 @@ TEST_P(DamagedFileTest, IsKeptAsBadNamedInOneErrorAndTheSceneValuesStay) {
   EXPECT_EQ(r.grill.machine->maxBurgers, 2);
   EXPECT_EQ(r.soda.machine->maxBurgers, 2);
   EXPECT_TRUE(r.Object("Worker").IsActive());
-  EXPECT_EQ(dir.Contents("savegame.json.bad"), d.contents);
+  // The damaged file kept before stays; this one takes the next number.
+  EXPECT_EQ(dir.Contents("savegame.json.bad"), "an older damaged file");
+  EXPECT_EQ(dir.Contents("savegame.json.2.bad"), d.contents);
   ASSERT_EQ(log.Lines().size(), 1u);
   EXPECT_EQ(log.Lines()[0].level, eng::LogLevel::Error);
   EXPECT_TRUE(log.Contains(d.reason)) << log.Lines()[0].text;
-  EXPECT_TRUE(log.Contains("savegame.json.bad")) << log.Lines()[0].text;
+  EXPECT_TRUE(log.Contains("savegame.json.2.bad")) << log.Lines()[0].text;
   EXPECT_EQ(SavedDocument()["playerMoney"], 1000) << "the game goes on from the scene's values";
 }
 
@@ -279,15 +288,16 @@ TEST_F(SaveManagerTest, MissingMembersKeepTheSceneValuesAndUnknownOnesAreIgnored
   EXPECT_FALSE(std::filesystem::exists(dir.Path() / "savegame.json.bad"));
 }
 
-// A record for a machine that is not one of ours is skipped whatever its capacity holds.
-TEST_F(SaveManagerTest, MachineRecordsApplyInFileOrderAndUnknownIdsAreSkippedSilently) {
+// A record for a machine that is not one of ours is passed over whatever its capacity
+// holds, with a warning, as records of pay points and piles are.
+TEST_F(SaveManagerTest, MachineRecordsApplyInFileOrderAndOddOnesAreWarnedAbout) {
   dir.Put("savegame.json", R"({"playerMoney": 321, "machines": [
     {"machineId": "sodaMachine", "maxSpawn": 3},
     {"machineId": "iceMachine", "maxSpawn": 8},
     {"machineId": "BurgerMachine", "maxSpawn": 8},
     {"machineId": "iceMachine", "maxSpawn": -4},
     {"machineId": "teaMachine", "maxSpawn": 2.5},
-    {"machineId": "oldMachine", "maxSpawn": "many"},
+    {"machineId": "friesMachine"},
     {"machineId": "hugeMachine", "maxSpawn": 99999999999},
     {"maxSpawn": -1},
     {"machineId": "sodaMachine", "maxSpawn": 5}
@@ -297,7 +307,20 @@ TEST_F(SaveManagerTest, MachineRecordsApplyInFileOrderAndUnknownIdsAreSkippedSil
   EXPECT_EQ(r.wallet->playerMoney, 321);
   EXPECT_EQ(r.soda.machine->maxBurgers, 5) << "the later record wins";
   EXPECT_EQ(r.grill.machine->maxBurgers, 2) << "ids are case-sensitive";
-  EXPECT_EQ(log.Lines().size(), 0u);
+  // Five by name, the other three counted.
+  const std::vector<std::string> expected = {
+      "Machine 'iceMachine' of the saved game (machines[1]) is not in the scene; its capacity is not restored.",
+      "Machine 'BurgerMachine' of the saved game (machines[2]) is not in the scene; its capacity is not restored.",
+      "Machine 'iceMachine' of the saved game (machines[3]) is not in the scene; its capacity is not restored.",
+      "Machine 'teaMachine' of the saved game (machines[4]) is not in the scene; its capacity is not restored.",
+      "The saved game's record machines[5] has no \"maxSpawn\"; it is passed over.",
+      "3 more machine records of the saved game are passed over.",
+  };
+  ASSERT_EQ(log.Lines().size(), expected.size());
+  for (size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(log.Lines()[i].level, eng::LogLevel::Warning);
+    EXPECT_EQ(log.Lines()[i].text, expected[i]);
+  }
   EXPECT_FALSE(std::filesystem::exists(dir.Path() / "savegame.json.bad"));
 }
 

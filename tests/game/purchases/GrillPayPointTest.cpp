@@ -355,15 +355,19 @@ TEST(BurgerGrillUpgrade, MakesTheGrillFasterAndLargerAndOpensTheNextUpgrade) {
   struct Case {
     int interval;
     int expected;
+    int capacity = 2;  // an upgrade never takes it past what a machine holds
+    int capacityAfter = 3;
   };
-  for (const Case& c : {Case{12, 11}, Case{2, 1}, Case{1, 1}}) {
+  constexpr int kMost = game::BurgerMaker::kLargestCapacity;
+  for (const Case& c : {Case{12, 11}, Case{2, 1}, Case{1, 1}, Case{12, 11, kMost, kMost}}) {
     PurchaseScene s(20000);
     GrillPoint g = Build(s, Kind::Upgrade, 10000);
     g.maker->spawnInterval = c.interval;
+    g.maker->maxBurgers = c.capacity;
     s.Run(300, kFrame);
     ASSERT_TRUE(Completed(g));
     EXPECT_EQ(g.maker->spawnInterval, c.expected);
-    EXPECT_EQ(g.maker->maxBurgers, 3);
+    EXPECT_EQ(g.maker->maxBurgers, c.capacityAfter);
     EXPECT_TRUE(g.next->IsActive());
     EXPECT_EQ(g.done->PlayCount(), 1);
     EXPECT_EQ(s.wallet->playerMoney, 10000);
@@ -517,6 +521,45 @@ TEST(GrillPayPoint, APaymentGoesOnAfterARestart) {
     s.Run(300, kFrame);
     EXPECT_TRUE(Completed(g));
     EXPECT_EQ(s.wallet->playerMoney, 90000);
+  }
+}
+
+// The step that pays the last coin saves; the purchase follows a step later. A game closed
+// in between hands it over after the load, with the player nowhere near the point.
+TEST(GrillPayPoint, APointPaidInFullBeforeARestartHandsOverItsPurchaseAfterTheLoad) {
+  for (const Kind kind : {Kind::Purchase, Kind::Upgrade}) {
+    SCOPED_TRACE(kind == Kind::Purchase ? "purchase" : "upgrade");
+    std::string file;
+    {
+      PurchaseScene s(100000);
+      GrillPoint g = Build(s, kind, 10000);
+      purchases_test::SaveSetup save(s, kind == Kind::Upgrade ? *g.maker : s.Machine("Grill"));
+      FramesUntilPaying(s, g, 60);
+      for (int i = 0; i < 300 && g.point->AmountToDeduct() > 0; ++i) s.Run(1, kFrame);
+      ASSERT_EQ(g.point->AmountToDeduct(), 0);
+      ASSERT_FALSE(Completed(g));
+      file = save.Text();
+      ASSERT_EQ(save.File()["playerMoney"], 90000);
+    }
+    PurchaseScene s(90000);
+    GrillPoint g = Build(s, kind, 10000);
+    purchases_test::SaveSetup save(s, kind == Kind::Upgrade ? *g.maker : s.Machine("Grill"));
+    save.Put(file);
+    s.PlacePlayer(PurchaseScene::kOutside);
+    s.Run(1, kFrame);
+    EXPECT_EQ(save.File()["playerMoney"], 90000) << "the first save holds what was loaded";
+    s.Run(1, kFrame);
+    EXPECT_TRUE(Completed(g));
+    EXPECT_EQ(g.done->PlayCount(), 1);
+    EXPECT_EQ(s.wallet->playerMoney, 90000) << "nothing is paid twice";
+    if (kind == Kind::Purchase) {
+      EXPECT_TRUE(g.grill->IsActive());
+    } else {
+      EXPECT_EQ(g.maker->maxBurgers, 3);
+      EXPECT_TRUE(g.next->IsActive());
+    }
+    s.Run(1, kFrame);
+    EXPECT_EQ(g.done->PlayCount(), 1) << "handed over once";
   }
 }
 

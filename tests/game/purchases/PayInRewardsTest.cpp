@@ -1,6 +1,8 @@
 // What each pay-in point hands over once paid, and what the save file holds afterwards.
 #include "PurchaseScene.h"
 
+#include "engine/core/Log.h"
+
 #include "game/effects/ScaleObject.h"
 #include "game/purchases/MachineBuy.h"
 #include "game/purchases/OpenWorker.h"
@@ -86,6 +88,7 @@ struct CapacityCase {
   const char* name;
   bool hireWorker;
   bool withNext;
+  int capacity = 2;  // before; an upgrade never takes it past what a machine holds
 };
 void PrintTo(const CapacityCase& c, std::ostream* os) { *os << c.name; }
 
@@ -96,8 +99,11 @@ TEST_P(CapacityRewards, RaiseTheCapacityAndOpenTheNextPoint) {
   const CapacityCase& c = GetParam();
   PurchaseScene s(1000);
   auto& grill = s.Machine("Grill");
+  grill.maxBurgers = c.capacity;
   grill.Owner().AddComponent<game::ScaleObject>();
   SaveSetup save(s, grill);
+  const int expected = std::min(c.capacity + 1, game::BurgerMaker::kLargestCapacity);
+  eng::LogCapture log;
   auto& next = s.scene.CreateObject("NextPoint");
   next.SetActive(false);
   auto& done = s.Sound("UpgradeComplete");
@@ -119,11 +125,12 @@ TEST_P(CapacityRewards, RaiseTheCapacityAndOpenTheNextPoint) {
 
   PayUp(s);
   EXPECT_FALSE(object.IsActive());
-  EXPECT_EQ(grill.maxBurgers, 3);
+  EXPECT_EQ(grill.maxBurgers, expected);
+  EXPECT_EQ(log.Contains("the most a machine holds; an upgrade adds no more"), expected == c.capacity);
   EXPECT_EQ(next.IsActive(), c.withNext);
   EXPECT_EQ(done.PlayCount(), 1);
   // Saved at once, after the point switched itself off: a crash now never brings it back.
-  EXPECT_EQ(save.SavedCapacity("burgerMachine"), 3);
+  EXPECT_EQ(save.SavedCapacity("burgerMachine"), expected);
   EXPECT_EQ(save.SavedActive("NextPoint"), c.withNext);
   EXPECT_FALSE(save.SavedActive("GrillPoint"));
 
@@ -141,7 +148,9 @@ INSTANTIATE_TEST_SUITE_P(PayIn, CapacityRewards,
                          testing::Values(CapacityCase{"UpgradeWithNext", false, true},
                                          CapacityCase{"UpgradeAlone", false, false},
                                          CapacityCase{"WorkerWithNext", true, true},
-                                         CapacityCase{"WorkerAlone", true, false}),
+                                         CapacityCase{"WorkerAlone", true, false},
+                                         CapacityCase{"UpgradeAtTheMost", false, true, game::BurgerMaker::kLargestCapacity},
+                                         CapacityCase{"WorkerAtTheMost", true, true, game::BurgerMaker::kLargestCapacity}),
                          [](const testing::TestParamInfo<CapacityCase>& info) { return std::string(info.param.name); });
 
 TEST(OpenWorker, TheMachineResumesAtOnceForAWorkerAtAFullStack) {
