@@ -34,7 +34,6 @@ enum HeaderFlags : uint8_t { kAdsEnd = 0x01, kHasSave = 0x02, kHasPreferences = 
 constexpr uint8_t kLastEvent = static_cast<uint8_t>(RecordedEvent::Kind::BannerClick);
 constexpr uint8_t kLastPhase = static_cast<uint8_t>(eng::TouchPhase::Ended);
 constexpr size_t kMagicSize = sizeof(Recording::kMagic) - 1;
-constexpr uintmax_t kLargestFile = uintmax_t{1} << 30;
 
 // A fault in the bytes of a frame or of the header; Decode turns it into its message.
 struct Damaged : std::runtime_error {
@@ -458,7 +457,7 @@ bool Recording::ReadFile(const std::filesystem::path& path, Recording& out, std:
     return false;
   }
   const uintmax_t size = std::filesystem::file_size(path, ec);
-  if (!ec && size > kLargestFile) {
+  if (!ec && size >= eng::AtomicFile::kLargestFile) {
     error = fmt::format("cannot read the recording '{}': at {} bytes it is too large to be one", path.string(), size);
     return false;
   }

@@ -247,4 +247,18 @@ TEST(Recording, FilesNameThemselvesInTheirMessages) {
             "cannot read the recording '" + (folder.Path() / "none.replay").string() + "': there is no such file");
 }
 
+// A recording of 1 GiB or more, a pipe or an endless device is refused before it is read.
+TEST(Recording, FilesThatAreNoRecordingAreRefusedUnread) {
+  TempFolder folder;
+  for (const TempFolder::Hostile kind :
+       {TempFolder::Hostile::SparseGiB, TempFolder::Hostile::Fifo, TempFolder::Hostile::DevZero}) {
+    SCOPED_TRACE(static_cast<int>(kind));
+    folder.PutHostile("hostile.replay", kind);
+    app::Recording back;
+    std::string error;
+    EXPECT_FALSE(app::Recording::ReadFile(folder.Path() / "hostile.replay", back, error));
+    EXPECT_NE(error.find("cannot read the recording"), std::string::npos) << error;
+  }
+}
+
 }  // namespace
