@@ -305,19 +305,7 @@ test('a damaged save in storage is set aside with an error and the game starts',
     await h.waitFor(page, (s) => h.synced(s), 'a first save');
     // The stored save is damaged while no game runs.
     await page.goto(server.url + 'manifest.webmanifest');
-    await page.evaluate(() => new Promise((resolve, reject) => {
-      const open = indexedDB.open('/data');
-      open.onerror = () => reject(open.error);
-      open.onsuccess = () => {
-        const db = open.result;
-        const tx = db.transaction('FILE_DATA', 'readwrite');
-        tx.objectStore('FILE_DATA').put({ timestamp: new Date(), mode: 0o100644,
-                                          contents: new TextEncoder().encode('{"playerMoney": 5, "machines": [') },
-                                        '/data/savegame.json');
-        tx.oncomplete = () => { db.close(); resolve(); };
-        tx.onerror = () => reject(tx.error);
-      };
-    }));
+    await page.evaluate(h.storeSave, '{"playerMoney": 5, "machines": [');
     const lines = h.watchConsole(page);
     await page.goto(server.url);
     await h.waitFor(page, (s) => h.playing(10)(s) && h.synced(s), 'the game despite the damaged save');

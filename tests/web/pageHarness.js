@@ -20,6 +20,11 @@ const types = {
 async function serve(dir = pageDir) {
   const server = http.createServer((req, res) => {
     const url = new URL(req.url, 'http://localhost');
+    // A page of the game's origin where the game does not run (to change its storage).
+    if (url.pathname === '/blank') {
+      res.writeHead(200, { 'Content-Type': 'text/html' }).end('<!doctype html><title>blank</title>');
+      return;
+    }
     const name = url.pathname === '/' ? 'index.html' : decodeURIComponent(url.pathname.slice(1));
     const file = path.join(dir, name);
     if (!file.startsWith(dir) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
@@ -103,5 +108,22 @@ async function setHidden(page, hidden) {
   }, hidden);
 }
 
+// Runs in a page of the game's origin while no game runs there: puts `contents` in
+// IndexedDB as the stored save.
+function storeSave(contents) {
+  return new Promise((resolve, reject) => {
+    const open = indexedDB.open('/data');
+    open.onerror = () => reject(open.error);
+    open.onsuccess = () => {
+      const db = open.result;
+      const tx = db.transaction('FILE_DATA', 'readwrite');
+      tx.objectStore('FILE_DATA').put({ timestamp: new Date(), mode: 0o100644, contents: new TextEncoder().encode(contents) },
+                                      '/data/savegame.json');
+      tx.oncomplete = () => { db.close(); resolve(); };
+      tx.onerror = () => reject(tx.error);
+    };
+  });
+}
+
 module.exports = { root, pageDir, serve, launch, launchPersistent, watchConsole, status, waitFor, playing, synced,
-                   setHidden };
+                   setHidden, storeSave };
