@@ -14,15 +14,7 @@ const os = require('node:os');
 const path = require('node:path');
 const h = require('./pageHarness.js');
 
-// A program on PATH (or the setting's path); throws with what to install when it is missing.
-function findProgram(setting, name, candidates, install) {
-  const given = process.env[setting];
-  const dirs = (process.env.PATH || '').split(path.delimiter).filter(Boolean);
-  for (const file of [given, ...dirs.map((d) => path.join(d, name)), ...candidates]) {
-    if (file && fs.existsSync(file) && fs.statSync(file).isFile()) return file;
-  }
-  throw new Error(`${name} not found on PATH (or ${setting}): scripts/install-deps installs ${install}`);
-}
+const { findProgram } = h;
 
 // WebKitGTK's MiniBrowser lives in the library's folder, not on PATH.
 function miniBrowserCandidates() {
@@ -41,19 +33,9 @@ async function freePort() {
   return port;
 }
 
-// The statuses the page reports, read by a function that runs in the page.
-function readStatus() {
-  if (typeof Module === 'undefined' || !Module._restaurant_status || !Module.calledRun) return null;
-  const pointer = Module._restaurant_status();
-  const text = UTF8ToString(pointer);
-  Module._free(pointer);
-  const s = JSON.parse(text);
-  return Object.keys(s).length ? s : null;
-}
-
 // What every driver shares: status polling that waits on the page, never on a clock's guess.
 function withStatus(driver) {
-  driver.status = () => driver.evaluate(readStatus);
+  driver.status = () => driver.evaluate(h.readStatus);
   driver.waitFor = async (check, what, timeoutMs = 60000) => {
     const end = Date.now() + timeoutMs;
     let last = null;
@@ -187,4 +169,4 @@ async function firefox() {
   return withStatus(driver);
 }
 
-module.exports = { webkit, firefox, findProgram, readStatus };
+module.exports = { webkit, firefox };
