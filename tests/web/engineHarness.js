@@ -2,8 +2,8 @@
 // WebKitGTK MiniBrowser through WebKitWebDriver, plain W3C WebDriver, under a virtual display
 // of its own) and Firefox ESR (headless, WebDriver BiDi through puppeteer-core). A driver
 // has goto(url), url(), evaluate(fn, ...args) (fn runs in the page; it may return a
-// promise), drag(from, to) (a finger, or the mouse where the engine has no touch, held at
-// `to` a moment), status(), waitFor(check, what) and close().
+// promise), drag(from, to, holdMs) (a finger, or the mouse where the engine has no touch,
+// held at `to` a moment), status(), waitFor(check, what) and close().
 // Browsers come from PATH or a setting: RESTAURANT_WEBKIT_DRIVER, RESTAURANT_MINIBROWSER,
 // RESTAURANT_FIREFOX.
 'use strict';
@@ -118,7 +118,8 @@ async function webkit() {
       if (out.error) throw new Error(out.error);
       return out.value;
     },
-    // WebKitGTK takes no touch actions: the mouse steers.
+    // WebKitGTK has no touch events (maxTouchPoints 0): a W3C touch action arrives as the
+    // mouse anyway, so the mouse steers.
     drag: async (from, to, holdMs) => {
       await call('POST', `${s}/actions`, { actions: [{ type: 'pointer', id: 'mouse', parameters: { pointerType: 'mouse' },
         actions: [{ type: 'pointerMove', x: from[0], y: from[1], origin: 'viewport' }, { type: 'pointerDown', button: 0 },
