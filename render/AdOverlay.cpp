@@ -33,7 +33,7 @@ AdOverlay AdOverlay::For(const eng::Scene& scene, Vec2 screenSize) {
   AdOverlay o;
   o.service = dynamic_cast<const eng::TestAdService*>(scene.Ads());
   if (!o.service) return o;
-  o.screen = ScreenFrame(screenSize);
+  o.screen = SafeScreenFrame(scene, screenSize);
   const Vec2 room = o.screen.size;
   if (o.service->IsShowing()) {
     o.fullScreen = true;

@@ -111,7 +111,7 @@ void GameRenderer::DrawWorldCanvases(const eng::Scene& scene, const eng::Camera&
 
 void GameRenderer::DrawScreen(const eng::Scene& scene, Vec2 size, const HudState& hud, UiPainter& painter) {
   painter.SetPlane(Vec3(0.0f), Vec3(1, 0, 0), Vec3(0, 1, 0));
-  const UiFrame screen = ScreenFrame(size);
+  const UiFrame screen = SafeScreenFrame(scene, size);
   for (const eng::Canvas* canvas : RootCanvases(scene, false)) {
     DrawElement(canvas->Owner(), screen, hud, painter);
     VisitCanvas(canvas->Owner(), screen,

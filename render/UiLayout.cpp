@@ -1,5 +1,6 @@
 #include "render/UiLayout.h"
 
+#include "engine/input/Input.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -23,6 +24,14 @@ bool UiFrame::Contains(Vec2 p) const {
 UiFrame ScreenFrame(Vec2 screenSize) {
   const float s = HudScale(screenSize);
   return {Vec2(0.0f), Vec2(s), screenSize / s};
+}
+
+UiFrame SafeScreenFrame(const eng::Scene& scene, Vec2 screenSize) {
+  const eng::ScreenInsets& safe = scene.GetInput().safeArea;
+  const float s = HudScale(screenSize);
+  const Vec2 topLeft(std::max(0.0f, safe.left), std::max(0.0f, safe.top));
+  const Vec2 bottomRight(std::max(0.0f, safe.right), std::max(0.0f, safe.bottom));
+  return {topLeft, Vec2(s), glm::max(screenSize - topLeft - bottomRight, Vec2(0.0f)) / s};
 }
 
 UiFrame WorldCanvasFrame(const eng::GameObject& canvasObject) {
@@ -79,7 +88,7 @@ void VisitCanvas(const eng::GameObject& canvasObject, const UiFrame& root,
 
 eng::Button* ButtonAt(const eng::Scene& scene, Vec2 screenSize, Vec2 point) {
   eng::Button* hit = nullptr;
-  const UiFrame screen = ScreenFrame(screenSize);
+  const UiFrame screen = SafeScreenFrame(scene, screenSize);
   for (const eng::Canvas* canvas : RootCanvases(scene, false)) {
     VisitCanvas(canvas->Owner(), screen, [&](const eng::GameObject& object, const UiFrame& frame) {
       if (auto* button = object.GetComponent<eng::Button>(); button && frame.Contains(point)) hit = button;
@@ -90,7 +99,7 @@ eng::Button* ButtonAt(const eng::Scene& scene, Vec2 screenSize, Vec2 point) {
 
 bool InterfaceAt(const eng::Scene& scene, Vec2 screenSize, Vec2 point) {
   bool hit = false;
-  const UiFrame screen = ScreenFrame(screenSize);
+  const UiFrame screen = SafeScreenFrame(scene, screenSize);
   for (const eng::Canvas* canvas : RootCanvases(scene, false))
     VisitCanvas(canvas->Owner(), screen, [&](const eng::GameObject& object, const UiFrame& frame) {
       if (object.GetComponent<eng::Image>() && frame.Contains(point)) hit = true;

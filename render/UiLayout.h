@@ -43,6 +43,10 @@ struct UiFrame {
 
 // The whole screen, in reference pixels.
 UiFrame ScreenFrame(Vec2 screenSize);
+// The part of the screen the screen-space interface is laid out in: the whole screen less
+// the safe-area insets the platform set in the scene's input, in reference pixels (the
+// scale stays the whole screen's).
+UiFrame SafeScreenFrame(const eng::Scene& scene, Vec2 screenSize);
 // A world-space canvas's own rectangle, in canvas pixels with its top left at 0,0.
 UiFrame WorldCanvasFrame(const eng::GameObject& canvasObject);
 // A rectangle of `size` placed in `parent` by the Rect rules (with `scale` about its pivot).

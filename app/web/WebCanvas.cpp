@@ -1,9 +1,24 @@
 #include "app/web/WebCanvas.h"
 
+#include <emscripten.h>
 #include <fmt/format.h>
 
 #include <algorithm>
 #include <cmath>
+
+namespace {
+
+// The page's safe-area insets in CSS pixels (left, top, right, bottom), from an element
+// of the page padded by env(safe-area-inset-*); zeros without it.
+EM_JS(void, restaurant_safe_area, (float* out), {
+  var probe = document.getElementById('safe-area');
+  var style = probe ? getComputedStyle(probe) : null;
+  ['paddingLeft', 'paddingTop', 'paddingRight', 'paddingBottom'].forEach(function(side, i) {
+    HEAPF32[(out >> 2) + i] = style ? (parseFloat(style[side]) || 0) : 0;
+  });
+});
+
+}  // namespace
 
 namespace app {
 
@@ -41,6 +56,9 @@ eng::Vec2 WebCanvas::Fit() {
   size_ = eng::Vec2(static_cast<float>(width), static_cast<float>(height));
   scale_ = eng::Vec2(cssWidth > 0.0 ? static_cast<float>(width / cssWidth) : 1.0f,
                      cssHeight > 0.0 ? static_cast<float>(height / cssHeight) : 1.0f);
+  float css[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+  restaurant_safe_area(css);
+  safeArea_ = {css[0] * scale_.x, css[1] * scale_.y, css[2] * scale_.x, css[3] * scale_.y};
   return size_;
 }
 

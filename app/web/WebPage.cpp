@@ -14,12 +14,15 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/ads/SettingsManager.h"
+#include "game/money/MoneyPile.h"
 #include "game/production/BurgerMaker.h"
 
 #include <emscripten.h>
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include <functional>
+#include <set>
 #include <sstream>
 #include <string_view>
 #include <vector>
@@ -44,6 +47,48 @@ EM_JS(int, restaurant_download, (const char* name, const char* bytes, int size),
     return 0;
   }
 });
+
+// Takes the named options (comma-separated) out of the page's address, leaving the page
+// where it is: a later visit or reload does without them.
+EM_JS(void, restaurant_forget_options, (const char* names), {
+  var params = new URLSearchParams(location.search);
+  var before = params.toString();
+  UTF8ToString(names).split(',').forEach(function(name) { params.delete(name); });
+  if (params.toString() === before) return;
+  var query = params.toString().replace(/=(&|$)/g, '$1');
+  history.replaceState(history.state, '', location.pathname + (query ? '?' + query : '') + location.hash);
+});
+
+EM_JS(void, restaurant_vibrate, (int milliseconds), {
+  if (typeof navigator.vibrate === 'function') navigator.vibrate(milliseconds);
+});
+
+// The game plays (the page keeps the screen awake) or does not.
+EM_JS(void, restaurant_playing, (int playing), {
+  if (Module.setPlaying) Module.setPlaying(!!playing);
+});
+
+// Where the page puts its own controls, in CSS pixels: the full-screen button under the
+// settings button (its left, bottom and right edges), the install offer in the settings
+// panel's free slot (its rectangle; zero width while the panel is closed).
+EM_JS(void, restaurant_place_controls, (float gearLeft, float gearBottom, float gearRight, float slotX, float slotY,
+                                        float slotWidth, float slotHeight), {
+  if (Module.placeControls)
+    Module.placeControls({left: gearLeft, bottom: gearBottom, right: gearRight},
+                         {x: slotX, y: slotY, width: slotWidth, height: slotHeight});
+});
+
+constexpr int kPurchaseBuzzMs = 40;
+constexpr int kPileBuzzMs = 15;
+constexpr const char* kSettingsButton = "HUD/SettingsButton";
+constexpr const char* kPageSlot = "HUD/SettingsPanel/PageSlot";
+
+// Visits the screen-space interface as it is laid out on a picture of `size` pixels.
+void VisitHud(const eng::Scene& scene, eng::Vec2 size,
+              const std::function<void(const eng::GameObject&, const render::UiFrame&)>& visit) {
+  for (const eng::Canvas* canvas : render::RootCanvases(scene, false))
+    render::VisitCanvas(canvas->Owner(), render::SafeScreenFrame(scene, size), visit);
+}
 
 std::optional<std::string> Download(const std::string& name, const std::string& bytes, std::string& error) {
   if (!restaurant_download(name.c_str(), bytes.data(), static_cast<int>(bytes.size()))) {
@@ -112,6 +157,13 @@ bool WebPage::Start(std::string& error) {
   Listen();
   // Another tab took the game over: this one ends its game (its saves would go nowhere).
   WebStorage::WhenTakenOver([this] { Quit(); });
+  // The old save's removal goes to IndexedDB now; ?fresh leaves the address once it is there.
+  WebStorage::SyncNow();
+  if (options_.fresh) freshSyncs_ = WebStorage::SyncsStarted();
+  ForgetOptions();
+  // The bot and the seed are this visit's: a reload plays the player's game.
+  restaurant_forget_options("autoplay,seed");
+  restaurant_playing(1);
   lastFrame_ = emscripten_get_now();
   emscripten_set_main_loop_arg(&WebPage::FrameThunk, this, 0, false);
   return true;
@@ -122,15 +174,57 @@ void WebPage::Frame() {
   const float real = static_cast<float>((now - lastFrame_) / 1000.0);
   lastFrame_ = now;
   if (quit_ || !loop_->IsActive()) return;
-  loop_->Frame(real, canvas_.Fit(), Keys());
+  const eng::Vec2 size = canvas_.Fit();
+  session_.Scene().GetInput().safeArea = canvas_.SafeArea();
+  loop_->Frame(real, size, Keys());
   tally_->Observe();
   if (AudioMixer* mixer = loop_->Mixer()) audio_.Pump(*mixer, real);
+  ForgetOptions();
+  Vibrate();
+  PlaceControls();
+}
+
+void WebPage::ForgetOptions() {
+  if (freshSyncs_ >= 0 && WebStorage::SyncsFinished() >= freshSyncs_) {
+    restaurant_forget_options("fresh");
+    freshSyncs_ = -1;
+  }
+}
+
+void WebPage::Vibrate() {
+  eng::Scene& scene = session_.Scene();
+  const size_t purchases = tally_->Summary().purchases.size();
+  int buzz = purchases > purchases_ ? kPurchaseBuzzMs : 0;
+  purchases_ = purchases;
+  std::set<const game::MoneyPile*> collecting;
+  for (const game::MoneyPile* pile : AllComponents<game::MoneyPile>(scene)) {
+    if (!pile->IsCollecting()) continue;
+    if (!collecting_.count(pile)) buzz = std::max(buzz, kPileBuzzMs);
+    collecting.insert(pile);
+  }
+  collecting_ = std::move(collecting);
+  if (buzz && session_.Prefs().GetInt(game::SettingsManager::kVibrationKey, 1) == 1) restaurant_vibrate(buzz);
+}
+
+void WebPage::PlaceControls() {
+  const eng::Vec2 perCss = canvas_.PixelsPerCssPixel();
+  std::vector<float> at(7, 0.0f);
+  VisitHud(session_.Scene(), canvas_.Size(), [&](const eng::GameObject& o, const render::UiFrame& f) {
+    const eng::Vec2 lo = f.Min() / perCss, hi = f.Max() / perCss;
+    const std::string path = o.Path();
+    if (path == kSettingsButton) at = {lo.x, hi.y, hi.x, at[3], at[4], at[5], at[6]};
+    else if (path == kPageSlot) at = {at[0], at[1], at[2], lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
+  });
+  if (at == placed_) return;
+  placed_ = at;
+  restaurant_place_controls(at[0], at[1], at[2], at[3], at[4], at[5], at[6]);
 }
 
 void WebPage::SetHidden(bool hidden) {
   if (quit_ || hidden == !loop_->IsActive()) return;
   // The pause hook saves, and the save starts a sync to IndexedDB while the page can.
   loop_->SetActive(!hidden);
+  restaurant_playing(hidden ? 0 : 1);
   if (hidden) WebStorage::SyncNow();
   lastFrame_ = emscripten_get_now();
   if (hidden) emscripten_pause_main_loop();
@@ -140,6 +234,7 @@ void WebPage::SetHidden(bool hidden) {
 void WebPage::Quit() {
   if (quit_) return;
   quit_ = true;
+  restaurant_playing(0);
   loop_->Quit();
   WebStorage::SyncNow();
   emscripten_cancel_main_loop();
@@ -252,6 +347,9 @@ std::string WebPage::Status() {
   status["active"] = loop_->IsActive();
   status["size"] = {canvas_.Size().x, canvas_.Size().y};
   status["sound"] = session_.Prefs().GetInt(game::SettingsManager::kSoundKey, 1) == 1;
+  status["vibration"] = session_.Prefs().GetInt(game::SettingsManager::kVibrationKey, 1) == 1;
+  const eng::ScreenInsets& safe = scene.GetInput().safeArea;
+  status["safeArea"] = {safe.left, safe.top, safe.right, safe.bottom};
   status["storage"] = WebStorage::Mode();
   status["syncs"] = {{"started", WebStorage::SyncsStarted()},
                      {"finished", WebStorage::SyncsFinished()},
@@ -266,16 +364,11 @@ std::string WebPage::Status() {
   status["machines"] = machines;
   // Where the screen's interface elements are, in drawing-buffer pixels.
   nlohmann::json hud = nlohmann::json::array();
-  for (const eng::Canvas* canvas : render::RootCanvases(scene, false)) {
-    render::VisitCanvas(canvas->Owner(), render::ScreenFrame(canvas_.Size()),
-                        [&](const eng::GameObject& o, const render::UiFrame& f) {
-                          if (!o.GetComponent<eng::Button>() && !o.GetComponent<eng::Text>() &&
-                              !o.GetComponent<eng::Image>())
-                            return;
-                          const eng::Vec2 lo = f.Min(), hi = f.Max();
-                          hud.push_back({{"name", o.Path()}, {"rect", {lo.x, lo.y, hi.x, hi.y}}});
-                        });
-  }
+  VisitHud(scene, canvas_.Size(), [&](const eng::GameObject& o, const render::UiFrame& f) {
+    if (!o.GetComponent<eng::Button>() && !o.GetComponent<eng::Text>() && !o.GetComponent<eng::Image>()) return;
+    const eng::Vec2 lo = f.Min(), hi = f.Max();
+    hud.push_back({{"name", o.Path()}, {"rect", {lo.x, lo.y, hi.x, hi.y}}});
+  });
   status["hud"] = hud;
   return status.dump();
 }

@@ -7,6 +7,13 @@
 //   simulation; shown again, it resumes. Closing or reloading the page quits the game.
 // - The session is recorded as in the window; F9 and the settings panel's "Save recording"
 //   hand the recording so far to the player as a download, named as the window names it.
+// - The page's options (autoplay, seed, fresh) are for this visit only: they leave the
+//   address once they have done their part (fresh once the old save is gone from
+//   IndexedDB), so a reload, or a phone that reloads a discarded tab, plays on.
+// - The phone's ways: a short vibration on a purchase and on a pile collected (where the
+//   browser can, and the settings' switch is on), the screen kept awake while the game
+//   plays, the interface inside the screen's safe area. The page's own controls (full
+//   screen, install) are placed where no control of the game is.
 // - Status() tells how the game stands, as JSON, for the page's tests and for debugging.
 #include "app/AutoplayBot.h"
 #include "app/CommandLine.h"
@@ -23,6 +30,11 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <vector>
+
+namespace game {
+class MoneyPile;
+}
 
 namespace app {
 
@@ -57,6 +69,11 @@ private:
   bool Key(int type, const EmscriptenKeyboardEvent& e);
   SteeringKeys Keys() const;
   eng::Vec2 Point(long cssX, long cssY) const;
+  // After a frame: ?fresh leaves the address once it has done its part, a purchase or a
+  // pile collected vibrates, the page's controls follow the interface's layout.
+  void ForgetOptions();
+  void Vibrate();
+  void PlaceControls();
 
   CommandLine options_;
   GameSession session_;
@@ -69,6 +86,10 @@ private:
   std::set<std::string> keys_;
   double lastFrame_ = 0.0;
   bool quit_ = false;
+  int freshSyncs_ = -1;  // with ?fresh: the syncs that carry the old save's removal
+  size_t purchases_ = 0;
+  std::set<const game::MoneyPile*> collecting_;  // the piles being collected in the last frame
+  std::vector<float> placed_;     // where the page's controls were put last
 };
 
 }  // namespace app

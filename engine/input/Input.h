@@ -10,6 +10,12 @@ namespace eng {
 
 enum class TouchPhase { Began, Moved, Stationary, Ended };
 
+// The strips along the screen's edges that a notch, rounded corners or the system's bars
+// may cover, in screen pixels. The heads-up display stays inside them.
+struct ScreenInsets {
+  float left = 0.0f, top = 0.0f, right = 0.0f, bottom = 0.0f;
+};
+
 struct Touch {
   int id = 0;
   Vec2 position{0.0f};
@@ -31,6 +37,8 @@ public:
   const Touch& GetTouch(int i) const { return touches_[static_cast<size_t>(i)]; }
 
   Vec2 screenSize{1280.0f, 720.0f};
+  // Set by the platform where the screen has them (a phone's browser); none elsewhere.
+  ScreenInsets safeArea;
 
 private:
   Touch* Find(int id);

@@ -81,6 +81,7 @@ public:
   NavWorld& Nav() { return *nav_; }
   Tweens& GetTweens() { return *tweens_; }
   Input& GetInput() { return *input_; }
+  const Input& GetInput() const { return *input_; }
   // Sound output: a null device unless the app installs a real one.
   AudioDevice& Audio() { return *audio_; }
   void SetAudioDevice(std::shared_ptr<AudioDevice> device);

@@ -18,6 +18,12 @@ void SettingsManager::OnStart() {
   soundButton->AddListener([self] {
     if (self) self->ToggleSound();
   });
+  isVibrationEnabled = Store().GetInt(kVibrationKey, 1) == 1;
+  if (!vibrationButton) return;
+  ShowVibration();
+  vibrationButton->AddListener([self] {
+    if (self) self->ToggleVibration();
+  });
 }
 
 void SettingsManager::ToggleSound() {
@@ -27,6 +33,19 @@ void SettingsManager::ToggleSound() {
   UpdateSoundSettings(isSoundEnabled);
   Store().SetInt(kSoundKey, isSoundEnabled ? 1 : 0);
   Store().Flush();
+}
+
+void SettingsManager::ToggleVibration() {
+  isVibrationEnabled = !isVibrationEnabled;
+  ShowVibration();
+  Store().SetInt(kVibrationKey, isVibrationEnabled ? 1 : 0);
+  Store().Flush();
+}
+
+void SettingsManager::ShowVibration() {
+  if (!vibrationButton) return;
+  if (eng::Image* image = vibrationButton->GetComponent<eng::Image>())
+    image->sprite = isVibrationEnabled ? vibrationOnSprite : vibrationOffSprite;
 }
 
 void SettingsManager::UpdateButtonVisual(bool isEnabled) {

@@ -3,6 +3,8 @@
 // (1 = on; a missing key is on, any value other than 1 is off), shown by one of two sprites
 // on the button, and mutes or unmutes the listed audio sources. Sources not in the list
 // play whatever the setting.
+// The vibration switch (optional) is kept the same way under "VibrationEnabled"; a
+// platform that can vibrate reads it.
 #include "engine/audio/AudioSource.h"
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/ComponentRegistry.h"
@@ -20,18 +22,26 @@ namespace game {
 class SettingsManager : public eng::Behaviour {
 public:
   static constexpr std::string_view kSoundKey = "SoundEnabled";
+  static constexpr std::string_view kVibrationKey = "VibrationEnabled";
 
   eng::Ref<eng::Button> soundButton;
   std::string uncheckedSprite;
   std::string checkedSprite;
   std::vector<eng::Ref<eng::AudioSource>> gameAudioSources;
+  eng::Ref<eng::Button> vibrationButton;
+  std::string vibrationOffSprite;
+  std::string vibrationOnSprite;
 
   static void Fields(eng::FieldList<SettingsManager>& f) {
     f.required("soundButton", &SettingsManager::soundButton)
         .add("uncheckedSprite", &SettingsManager::uncheckedSprite)
         .add("checkedSprite", &SettingsManager::checkedSprite)
         .required("gameAudioSources", &SettingsManager::gameAudioSources)
-        .action("ToggleSound", &SettingsManager::ToggleSound);
+        .add("vibrationButton", &SettingsManager::vibrationButton)
+        .add("vibrationOffSprite", &SettingsManager::vibrationOffSprite)
+        .add("vibrationOnSprite", &SettingsManager::vibrationOnSprite)
+        .action("ToggleSound", &SettingsManager::ToggleSound)
+        .action("ToggleVibration", &SettingsManager::ToggleVibration);
   }
 
   // The app's preference store, set before the first frame. Without one the component
@@ -46,10 +56,15 @@ public:
 
   bool IsSoundEnabled() const { return isSoundEnabled; }
 
+  void ToggleVibration();
+  bool IsVibrationEnabled() const { return isVibrationEnabled; }
+
 private:
   eng::Preferences& Store();
+  void ShowVibration();
 
   bool isSoundEnabled = true;
+  bool isVibrationEnabled = true;
   std::shared_ptr<eng::Preferences> preferences_;
 };
 

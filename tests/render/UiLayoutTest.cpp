@@ -1,5 +1,6 @@
 #include "render/UiLayout.h"
 
+#include "engine/input/Input.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -119,6 +120,29 @@ TEST_F(ButtonAtTest, HigherSortOrderWinsAndHiddenOrWorldButtonsDoNot) {
   auto& world = AddCanvas("World", 9, true);
   AddButton(world, "W", {0, 0}, {100, 100});
   EXPECT_EQ(At({10, 10}), nullptr);
+}
+
+// A notch and rounded corners: the corners' buttons move inside the safe area, where a
+// tap finds them, at the whole screen's scale.
+TEST_F(ButtonAtTest, ButtonsAreLaidOutInsideTheSafeArea) {
+  auto& hud = AddCanvas("Hud", 0);
+  auto& wallet = AddButton(hud, "Wallet", {24, 24}, {240, 76});
+  auto& gear = scene.CreateObject("Gear", &hud);
+  auto& r = gear.AddComponent<eng::Rect>();
+  r.anchor = r.pivot = {1, 1};
+  r.anchoredPosition = {-24, -24};
+  r.size = {84, 84};
+  auto& gearButton = gear.AddComponent<eng::Button>();
+  scene.GetInput().safeArea = {40, 100, 60, 30};
+  const render::UiFrame safe = render::SafeScreenFrame(scene, {1280, 720});
+  EXPECT_EQ(safe.origin, Vec2(40, 100));
+  EXPECT_EQ(safe.scale, Vec2(1));
+  EXPECT_EQ(safe.Max(), Vec2(1220, 690));
+  EXPECT_EQ(At({30, 30}), nullptr) << "the wallet is under the notch";
+  EXPECT_EQ(At({70, 130}), &wallet);
+  EXPECT_EQ(At({1250, 690}), nullptr) << "the gear is under the corner";
+  EXPECT_EQ(At({1190, 660}), &gearButton);
+  EXPECT_EQ(render::ScreenFrame({1280, 720}).origin, Vec2(0)) << "the whole screen is still the whole screen";
 }
 
 }  // namespace

@@ -180,11 +180,11 @@ test('a mistake in the address gets a clear message instead of the game', async 
   }
 });
 
-test('the bot buys the grill; after a reload the wallet and the grill are back', async () => {
+test('a new game by the bot buys the grill; after a reload the wallet and the grill are back', async () => {
   const { context, close } = await h.launchPersistent();
   try {
     const page = await context.newPage();
-    await page.goto(server.url + '?autoplay');
+    await page.goto(server.url + '?fresh&autoplay');
     await h.waitFor(page, (s) => s.purchases.some((p) => p.name === 'BuyGrill') && s.earned > 0,
                     'the grill bought and food sold', 60000);
     // Hidden, the game pauses (and saves); its time stands still.
@@ -199,11 +199,14 @@ test('the bot buys the grill; after a reload the wallet and the grill are back',
     await h.setHidden(page, true);
     const kept = await h.waitFor(page, (s) => !s.active && h.synced(s), 'the save in IndexedDB');
 
-    await page.goto(server.url);
+    // The new game and the bot were this visit's: a reload plays on with the saved game.
+    assert.equal(new URL(page.url()).search, '', 'the options are still in the address');
+    await page.reload();
     const back = await h.waitFor(page, h.playing(5), 'the game after the reload');
     assert.equal(back.wallet, kept.wallet);
     assert.equal(back.machines.burgerMachine.active, true, 'the grill is back');
     assert.equal(back.machines.burgerMachine.capacity, kept.machines.burgerMachine.capacity);
+    assert.deepEqual(back.purchases, [], 'the bot plays after the reload');
   } finally {
     await close();
   }

@@ -1,5 +1,6 @@
 // What the page's tests share: a static server for the built page (build-web/page), and
-// Debian's chromium driven by playwright-core with software WebGL and no network of its own.
+// Debian's chromium (on PATH, or RESTAURANT_CHROMIUM) driven by playwright-core with
+// software WebGL and no network of its own.
 'use strict';
 const fs = require('node:fs');
 const http = require('node:http');
@@ -9,7 +10,20 @@ const { chromium } = require('playwright-core');
 
 const root = path.resolve(__dirname, '..', '..');
 const pageDir = process.env.RESTAURANT_PAGE_DIR || path.join(root, 'build-web', 'page');
-const chromiumPath = process.env.RESTAURANT_CHROMIUM || '/usr/bin/chromium';
+
+// A program on PATH (or the setting's path, or one of `candidates`); throws with what to
+// install when it is missing.
+function findProgram(setting, name, candidates, install) {
+  const dirs = (process.env.PATH || '').split(path.delimiter).filter(Boolean);
+  for (const file of [process.env[setting], ...dirs.map((d) => path.join(d, name)), ...candidates]) {
+    if (file && fs.existsSync(file) && fs.statSync(file).isFile()) return file;
+  }
+  throw new Error(`${name} not found on PATH (or ${setting}): scripts/install-deps installs ${install}`);
+}
+
+const chromiumPath = findProgram('RESTAURANT_CHROMIUM', 'chromium', [], 'chromium');
+// Chromium's sandbox cannot run as root; anyone else keeps it.
+const chromiumSandbox = !(process.getuid && process.getuid() === 0);
 
 const types = {
   '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.data': 'application/octet-stream',
@@ -23,6 +37,11 @@ const types = {
 async function serve(dir = pageDir, { copies = [], edit = null } = {}) {
   const server = http.createServer((req, res) => {
     const url = new URL(req.url, 'http://localhost');
+    // A page of the game's origin where the game does not run (to change its storage).
+    if (url.pathname === '/blank') {
+      res.writeHead(200, { 'Content-Type': 'text/html' }).end('<!doctype html><title>blank</title>');
+      return;
+    }
     let copy = '';
     let name = decodeURIComponent(url.pathname.slice(1));
     const first = name.split('/')[0];
@@ -55,7 +74,7 @@ const launchArgs = ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '-
                     '--autoplay-policy=no-user-gesture-required'];
 
 function launch() {
-  return chromium.launch({ executablePath: chromiumPath, args: launchArgs });
+  return chromium.launch({ executablePath: chromiumPath, args: launchArgs, chromiumSandbox });
 }
 
 // A browser whose profile (IndexedDB, service worker) lives in a fresh folder, for reloads;
@@ -63,6 +82,7 @@ function launch() {
 async function launchPersistent(options = {}, profile = null) {
   const folder = profile || fs.mkdtempSync(path.join(os.tmpdir(), 'restaurant-profile-'));
   const context = await chromium.launchPersistentContext(folder, { executablePath: chromiumPath, args: launchArgs,
+                                                                    chromiumSandbox,
                                                                     ...options });
   const close = async () => {
     await context.close();
@@ -79,16 +99,18 @@ function watchConsole(page) {
   return lines;
 }
 
-// The game's status (WebPage::Status), or null before the game runs.
+// The game's status (WebPage::Status), or null before the game runs: runs in the page.
+function readStatus() {
+  if (typeof Module === 'undefined' || !Module._restaurant_status || !Module.calledRun) return null;
+  const pointer = Module._restaurant_status();
+  const text = UTF8ToString(pointer);
+  Module._free(pointer);
+  const s = JSON.parse(text);
+  return Object.keys(s).length ? s : null;
+}
+
 async function status(page) {
-  return page.evaluate(() => {
-    if (typeof Module === 'undefined' || !Module._restaurant_status || !Module.calledRun) return null;
-    const pointer = Module._restaurant_status();
-    const text = UTF8ToString(pointer);
-    Module._free(pointer);
-    const s = JSON.parse(text);
-    return Object.keys(s).length ? s : null;
-  });
+  return page.evaluate(readStatus);
 }
 
 // Waits until `check(status)` holds (polling), and returns that status.
@@ -131,8 +153,10 @@ function storedFile(page, name) {
 }
 
 // Writes a file's text into IndexedDB beside the game, as the page stores its files.
-function storeFile(page, name, text) {
-  return page.evaluate(([key, contents]) => new Promise((resolve, reject) => {
+// Runs in a page of the game's origin while no game runs there: puts `contents` in
+// IndexedDB as the stored file `key` ('/data/savegame.json'). Any driver's evaluate takes it.
+function putStoredFile([key, contents]) {
+  return new Promise((resolve, reject) => {
     const open = indexedDB.open('/data');
     open.onerror = () => reject(open.error);
     open.onsuccess = () => {
@@ -143,7 +167,11 @@ function storeFile(page, name, text) {
       tx.oncomplete = () => { db.close(); resolve(); };
       tx.onerror = () => reject(tx.error);
     };
-  }), ['/data/' + name, text]);
+  });
+}
+
+function storeFile(page, name, text) {
+  return page.evaluate(putStoredFile, ['/data/' + name, text]);
 }
 
 // Tells the page it is hidden or shown, as the browser does when the tab is switched or
@@ -156,5 +184,5 @@ async function setHidden(page, hidden) {
   }, hidden);
 }
 
-module.exports = { root, pageDir, serve, launch, launchPersistent, watchConsole, status, waitFor, playing, synced,
-                   storedFile, storeFile, setHidden };
+module.exports = { root, pageDir, findProgram, serve, readStatus, launch, launchPersistent, watchConsole, status,
+                   waitFor, playing, synced, storedFile, storeFile, putStoredFile, setHidden };

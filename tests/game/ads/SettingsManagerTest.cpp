@@ -29,6 +29,12 @@ struct GameRun {
     settings->soundButton = button;
     settings->checkedSprite = "sound_on";
     settings->uncheckedSprite = "sound_off";
+    auto& vibrationObject = scene.CreateObject("VibrationButton");
+    vibrationButton = &vibrationObject.AddComponent<eng::Button>();
+    vibrationImage = &vibrationObject.AddComponent<eng::Image>();
+    settings->vibrationButton = vibrationButton;
+    settings->vibrationOnSprite = "check";
+    settings->vibrationOffSprite = "close";
     for (int i = 0; i < listedSources; ++i) {
       sources.push_back(&scene.CreateObject("Music").AddComponent<eng::AudioSource>());
       settings->gameAudioSources.emplace_back(sources.back());
@@ -55,6 +61,8 @@ struct GameRun {
   eng::Scene scene;
   eng::Button* button = nullptr;
   eng::Image* image = nullptr;
+  eng::Button* vibrationButton = nullptr;
+  eng::Image* vibrationImage = nullptr;
   game::SettingsManager* settings = nullptr;
   std::vector<eng::AudioSource*> sources;
   eng::AudioSource* unlisted = nullptr;
@@ -150,6 +158,25 @@ TEST_F(SettingsManagerTest, AnEmptySourceListStillTogglesSpriteAndPreference) {
   EXPECT_EQ(run.image->sprite, "sound_off");
   EXPECT_FALSE(run.unlisted->mute);
   EXPECT_EQ(GameRun::Stored(folder), 0);
+}
+
+// The vibration switch: on at first, flipped by its button, kept across runs under its own
+// key; the sound is not touched by it.
+TEST_F(SettingsManagerTest, TheVibrationSwitchIsKeptUnderItsOwnKey) {
+  {
+    GameRun first(folder);
+    EXPECT_TRUE(first.settings->IsVibrationEnabled());
+    EXPECT_EQ(first.vibrationImage->sprite, "check");
+    first.vibrationButton->Click();
+    EXPECT_FALSE(first.settings->IsVibrationEnabled());
+    EXPECT_EQ(first.vibrationImage->sprite, "close");
+    EXPECT_TRUE(first.settings->IsSoundEnabled());
+  }
+  EXPECT_EQ(eng::Preferences(folder).GetInt("VibrationEnabled", -99), 0);
+  EXPECT_EQ(GameRun::Stored(folder), -99);
+  GameRun second(folder);
+  EXPECT_FALSE(second.settings->IsVibrationEnabled());
+  EXPECT_EQ(second.vibrationImage->sprite, "close");
 }
 
 TEST_F(SettingsManagerTest, WithoutItsButtonTheSettingIsLeftAloneAndToldOnce) {
