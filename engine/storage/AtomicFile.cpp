@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 
@@ -12,10 +13,11 @@
 namespace eng {
 namespace {
 
-AtomicFile::WriteHook writeHook = nullptr;
+// Atomic: a writer thread may be writing while a test sets the hook.
+std::atomic<AtomicFile::WriteHook> writeHook = nullptr;
 
 std::ptrdiff_t WriteChunk(int fd, const void* data, std::size_t size) {
-  if (writeHook) return writeHook(fd, data, size);
+  if (const AtomicFile::WriteHook hook = writeHook.load()) return hook(fd, data, size);
   return ::write(fd, data, size);
 }
 
@@ -154,9 +156,7 @@ bool AtomicFile::Copy(const std::filesystem::path& from, const std::filesystem::
 }
 
 AtomicFile::WriteHook AtomicFile::SetWriteHookForTesting(WriteHook hook) {
-  const WriteHook previous = writeHook;
-  writeHook = hook;
-  return previous;
+  return writeHook.exchange(hook);
 }
 
 }  // namespace eng

@@ -242,11 +242,24 @@ void SaveManager::Fields(eng::FieldList<SaveManager>& f) {
       .required("objectStateManagers", &SaveManager::objectStateManagers);
 }
 
-void SaveManager::SetDataFolder(std::filesystem::path folder) { folder_ = std::move(folder); }
+void SaveManager::SetDataFolder(std::filesystem::path folder) {
+  if (writer_) {
+    writer_->Wait();
+    ReportFailedWrite();
+    writer_.reset();
+  }
+  folder_ = std::move(folder);
+}
 
 std::string SaveManager::GetSavePath() const { return (folder_ / kSaveFileName).string(); }
 
 void SaveManager::OnStart() { LoadGame(); }
+
+void SaveManager::OnFrame() {
+  if (!writer_) return;
+  writer_->Pump();
+  ReportFailedWrite();
+}
 
 void SaveManager::OnPause(bool paused) {
   if (paused) SaveGameAndFlush();
@@ -257,6 +270,26 @@ void SaveManager::OnQuit() { SaveGameAndFlush(); }
 void SaveManager::SaveGame() { Save(false); }
 
 void SaveManager::SaveGameAndFlush() { Save(true); }
+
+void SaveManager::WaitUntilWritten() {
+  if (!writer_) return;
+  writer_->Wait();
+  ReportFailedWrite();
+}
+
+void SaveManager::WaitUntilWrittenIn(const eng::Scene& scene) {
+  if (SaveManager* saves = scene.FindFirst<SaveManager>()) saves->WaitUntilWritten();
+}
+
+eng::AtomicFileWriter& SaveManager::Writer() {
+  if (!writer_) writer_ = std::make_shared<eng::AtomicFileWriter>(GetSavePath());
+  return *writer_;
+}
+
+void SaveManager::ReportFailedWrite() {
+  if (const std::optional<std::string> error = writer_->TakeError())
+    eng::Log::Error("The game could not be saved: {}", *error);
+}
 
 void SaveManager::SaveGameIn(const eng::Scene& scene) {
   if (SaveManager* saves = scene.FindFirst<SaveManager>()) saves->SaveGame();
@@ -277,9 +310,12 @@ void SaveManager::Save(bool flushToStorage) {
   data.payPoints = GetPayPointStates();
   data.moneyPiles = GetMoneyPileStates();
 
-  std::string error;
-  if (!eng::AtomicFile::Write(GetSavePath(), WriteDocument(data), flushToStorage, &error))
-    eng::Log::Error("The game could not be saved: {}", error);
+  if (flushToStorage) {
+    Writer().WriteNow(WriteDocument(data));
+    ReportFailedWrite();
+  } else {
+    Writer().Submit(WriteDocument(data));
+  }
 }
 
 void SaveManager::LoadGame() {

@@ -348,6 +348,7 @@ TEST_F(HostileSave, ASaveFileThatIsAFolderIsReportedAndTheGameGoesOn) {
   hostile::ExpectReadableMessage(FirstError(), "savegame.json");
   const int errors = log.CountLevel(eng::LogLevel::Error);
   game.Wallet().AddMoney(10);  // every save fails the same way, and says so
+  game.Saves().WaitUntilWritten();
   EXPECT_EQ(game.Wallet().playerMoney, kSceneValues.wallet + 10);
   EXPECT_EQ(log.CountLevel(eng::LogLevel::Error), errors + 1);
   EXPECT_TRUE(log.Contains("The game could not be saved")) << log.Lines().back().text;

@@ -141,7 +141,9 @@ public:
 
   void Track(eng::GameObject& object) { registry->objectsToSave.push_back(object); }
 
+  // What the save file holds once the saves handed over are written.
   std::string Text() const {
+    manager->WaitUntilWritten();
     std::ifstream in(folder / "savegame.json");
     std::stringstream text;
     text << in.rdbuf();
