@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/scenefile/SceneLoader.h"
 #include "engine/storage/AtomicFile.h"
+#include "engine/storage/HeldWrites.h"
 #include "engine/storage/TempFolder.h"
 #include "engine/ui/Text.h"
 #include "game/GameComponents.h"
@@ -364,6 +365,7 @@ TEST_F(SaveManagerTest, RegistriesSaveOwnFlagsSkipGoneEntriesAndLetTheLaterRecor
 TEST_F(SaveManagerTest, GoingToTheBackgroundAndQuittingSaveButComingBackDoesNot) {
   Restaurant r(dir.Path());
   r.Frame();
+  r.saves->WaitUntilWritten();
   r.wallet->playerMoney = 42;  // changed without the wallet's own save
   std::filesystem::remove(dir.Path() / "savegame.json");
   r.scene.Pause(false);
@@ -417,6 +419,22 @@ TEST_F(SaveManagerTest, AMissingRegistryWritesNoFile) {
   r.Frame();
   EXPECT_FALSE(FileWritten(r));
   EXPECT_TRUE(log.Contains("objectStateManagers[2] is not set"));
+}
+
+TEST_F(SaveManagerTest, AWalletChangeNeverWaitsForTheDiskAndChangesDuringAWriteMakeOneWriteOfTheNewest) {
+  Restaurant r(dir.Path());
+  r.Frame();
+  r.saves->WaitUntilWritten();
+  const std::string before = dir.Contents("savegame.json");
+  HeldWrites held;
+  r.wallet->AddMoney(1);
+  held.WaitForWrites(1);  // that save's write is in flight, held there
+  for (int i = 0; i < 5; ++i) r.wallet->AddMoney(1);
+  r.Frame();
+  EXPECT_EQ(dir.Contents("savegame.json"), before) << "nothing waited for the write";
+  held.Open();
+  EXPECT_EQ(SavedDocument(r)["playerMoney"], 1006);
+  EXPECT_EQ(held.Written().size(), 2u) << "the five changes made during the write are one write";
 }
 
 std::ptrdiff_t DiskFull(int, const void*, std::size_t) {
