@@ -265,7 +265,10 @@ void SaveManager::OnPause(bool paused) {
   if (paused) SaveGameAndFlush();
 }
 
-void SaveManager::OnQuit() { SaveGameAndFlush(); }
+void SaveManager::OnQuit() {
+  SaveGameAndFlush();
+  writer_.reset();  // its thread ends with the game; a later save starts another
+}
 
 void SaveManager::SaveGame() { Save(false); }
 
