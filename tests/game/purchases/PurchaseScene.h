@@ -137,7 +137,11 @@ public:
     manager->friesMachine = s.Machine("Fries");
     manager->objectStateManagers.push_back(*registry);
   }
-  ~SaveSetup() { std::filesystem::remove_all(folder); }
+  // The saves still being written go into the folder before it goes.
+  ~SaveSetup() {
+    manager->WaitUntilWritten();
+    std::filesystem::remove_all(folder);
+  }
 
   void Track(eng::GameObject& object) { registry->objectsToSave.push_back(object); }
 
