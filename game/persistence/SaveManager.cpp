@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/scene/Scene.h"
 #include "engine/storage/AtomicFile.h"
+#include "engine/storage/AtomicFileWriter.h"
 #include "engine/storage/JsonDocument.h"
 #include "game/money/MoneyManager.h"
 #include "game/money/MoneyPile.h"

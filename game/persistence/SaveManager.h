@@ -12,13 +12,16 @@
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/Ref.h"
-#include "engine/storage/AtomicFileWriter.h"
 #include "game/persistence/GameData.h"
 
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
+
+namespace eng {
+class AtomicFileWriter;
+}
 
 namespace game {
 
