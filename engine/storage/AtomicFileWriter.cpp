@@ -28,7 +28,8 @@ void Announce(const std::filesystem::path& path, const std::string& contents) {
 
 }  // namespace
 
-AtomicFileWriter::AtomicFileWriter(std::filesystem::path path, Mode mode) : path_(std::move(path)), mode_(mode) {
+AtomicFileWriter::AtomicFileWriter(std::filesystem::path path, Mode mode, std::chrono::milliseconds interval)
+    : path_(std::move(path)), mode_(mode), interval_(interval) {
   if (mode_ == Mode::kThread) thread_ = std::thread([this] { Run(); });
 }
 
@@ -53,11 +54,13 @@ uint64_t AtomicFileWriter::HandOver(std::string contents, bool flushToStorage) {
 
 void AtomicFileWriter::Submit(std::string contents) {
   Announce(path_, contents);
+  bool idle = false;  // the thread waits for work; otherwise it comes back for the newest itself
   {
     std::lock_guard lock(mutex_);
+    idle = !waiting_.has_value();
     HandOver(std::move(contents), false);
   }
-  if (mode_ == Mode::kThread) work_.notify_one();
+  if (idle && mode_ == Mode::kThread) work_.notify_one();
 }
 
 bool AtomicFileWriter::WriteNow(std::string contents) {
@@ -86,7 +89,10 @@ void AtomicFileWriter::Wait() {
     return;
   }
   const uint64_t ticket = handedOver_;
+  ++hurry_;
+  work_.notify_one();
   finished_.wait(lock, [&] { return settled_ >= ticket; });
+  --hurry_;
 }
 
 std::optional<std::string> AtomicFileWriter::TakeError() {
@@ -116,10 +122,14 @@ void AtomicFileWriter::WriteWaiting(std::unique_lock<std::mutex>& lock) {
 
 void AtomicFileWriter::Run() {
   std::unique_lock lock(mutex_);
+  std::chrono::steady_clock::time_point nextWrite;  // the first write goes at once
   for (;;) {
     work_.wait(lock, [&] { return waiting_.has_value() || stopping_; });
     if (!waiting_) return;  // stopping, and everything is written
+    // Versions handed over until then replace this one; only this thread takes it away.
+    work_.wait_until(lock, nextWrite, [&] { return stopping_ || hurry_ > 0 || waiting_->flushToStorage; });
     WriteWaiting(lock);
+    nextWrite = std::chrono::steady_clock::now() + interval_;
   }
 }
 

@@ -5,7 +5,10 @@
 //
 // Hand-overs coalesce: at most one write is in flight, and a version handed over while
 // one is being written replaces the version still waiting, if any: of the versions that
-// pile up during a write only the newest is written.
+// pile up during a write only the newest is written. On its thread the writer also lets
+// `interval` pass between the end of one write and the start of the next (a payment
+// changes the game every frame; a phone's flash gets a few writes a second), so a crash
+// loses at most that interval and a write; WriteNow, Wait and the end do not wait for it.
 //
 // On the desktop the writes are done by a thread of the writer's own, which touches
 // nothing but the file and the text handed to it; it starts with the writer and is joined
@@ -17,6 +20,7 @@
 //   extern "C" void eng_atomic_file_handed_over(const char* path, const char* data, size_t size);
 // it is then called, on the caller's thread, with every version handed over (the kill
 // test keeps its journal of the saves the game asked for with it).
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -40,7 +44,10 @@ public:
   static constexpr Mode kPlatformMode = Mode::kThread;
 #endif
 
-  explicit AtomicFileWriter(std::filesystem::path path, Mode mode = kPlatformMode);
+  static constexpr std::chrono::milliseconds kInterval{200};
+
+  explicit AtomicFileWriter(std::filesystem::path path, Mode mode = kPlatformMode,
+                            std::chrono::milliseconds interval = kInterval);
   // Writes what still waits, then stops the thread.
   ~AtomicFileWriter();
   AtomicFileWriter(const AtomicFileWriter&) = delete;
@@ -80,6 +87,7 @@ private:
 
   const std::filesystem::path path_;
   const Mode mode_;
+  const std::chrono::milliseconds interval_;
 
   mutable std::mutex mutex_;
   std::condition_variable work_;      // the thread waits for a job (or for the end)
@@ -90,6 +98,7 @@ private:
   bool lastOk_ = true;       // how the write of `settled_` went
   uint64_t writes_ = 0;
   std::optional<std::string> error_;
+  int hurry_ = 0;  // callers waiting for the file: the next write does not wait for the interval
   bool stopping_ = false;
   std::thread thread_;
 };

@@ -7,8 +7,9 @@
 //
 // A save builds the document in the frame and hands it to the file's writer
 // (eng::AtomicFileWriter): the frame never waits for the disk, saves that pile up while a
-// write is in flight make one write of the newest, and going into the background or
-// quitting writes at once and waits until the file has reached storage.
+// write is in flight or in the short pause after it make one write of the newest (a crash
+// loses at most that moment), and going into the background or quitting writes at once
+// and waits until the file has reached storage.
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/Ref.h"

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -105,6 +106,26 @@ TEST_F(AtomicFileWriterTest, OnItsThreadVersionsHandedOverDuringAWriteMakeOneWri
   writer.Wait();
   EXPECT_EQ(held.Written(), (std::vector<std::string>{"first", "fourth"}));
   EXPECT_EQ(dir.Contents("savegame.json"), "fourth");
+}
+
+TEST_F(AtomicFileWriterTest, OnItsThreadAWriteWaitsForTheIntervalAfterTheLastButWaitWriteNowAndTheEndDoNot) {
+  held.Open();
+  {
+    AtomicFileWriter writer(file, Mode::kThread, std::chrono::hours(1));
+    writer.Submit("first");  // no write before it: at once
+    writer.Wait();
+    writer.Submit("second");
+    writer.Submit("third");
+    EXPECT_EQ(dir.Contents("savegame.json"), "first") << "an hour has not passed";
+    writer.Wait();
+    EXPECT_EQ(dir.Contents("savegame.json"), "third");
+    writer.Submit("fourth");
+    EXPECT_TRUE(writer.WriteNow("fifth"));
+    EXPECT_EQ(dir.Contents("savegame.json"), "fifth");
+    writer.Submit("sixth");
+  }
+  EXPECT_EQ(dir.Contents("savegame.json"), "sixth");
+  EXPECT_EQ(held.Written(), (std::vector<std::string>{"first", "third", "fifth", "sixth"}));
 }
 
 TEST_F(AtomicFileWriterTest, ByPumpTheVersionsOfAFrameMakeOneWrite) {
