@@ -3,8 +3,8 @@
 // The wallet saves the whole game on every change (several times a second while the
 // player pays), so a save as the frame sees it must stay cheap: the frame makes the
 // document and hands it to the save file's writer, whose thread writes it (to a temporary
-// file renamed over the old one; saves handed over during a write make one write of the
-// newest). Only going to the background or quitting waits for the storage device. Times
+// file renamed over the old one; saves handed over during a write, or in the short pause
+// after it, make one write of the newest). Only going to the background or quitting waits for the storage device. Times
 // are wall times: the rename that replaces the old file may wait for the disk. The save scene holds a document the size of the restaurant's:
 // three machines and 40 registry entries, among 400 other objects that the wallet lookup
 // walks past. Files go to the system's temporary folder (TMPDIR picks another).
