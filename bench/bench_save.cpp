@@ -1,9 +1,11 @@
 // Cost of the game's saving and of one frame of the kitchen.
 //
 // The wallet saves the whole game on every change (several times a second while the
-// player pays), so one save must stay cheap: the document is written to a temporary file
-// and renamed over the old one, and only going to the background or quitting waits for
-// the storage device. The save scene holds a document the size of the restaurant's:
+// player pays), so a save as the frame sees it must stay cheap: the frame makes the
+// document and hands it to the save file's writer, whose thread writes it (to a temporary
+// file renamed over the old one; saves handed over during a write, or in the short pause
+// after it, make one write of the newest). Only going to the background or quitting waits for the storage device. Times
+// are wall times: the rename that replaces the old file may wait for the disk. The save scene holds a document the size of the restaurant's:
 // three machines and 40 registry entries, among 400 other objects that the wallet lookup
 // walks past. Files go to the system's temporary folder (TMPDIR picks another).
 //
@@ -79,6 +81,7 @@ void Save(benchmark::State& state, bool flushToStorage) {
         s.saves->SaveGame();
       }
     }
+    s.saves->WaitUntilWritten();
     state.SetLabel(std::to_string(std::filesystem::file_size(s.saves->GetSavePath())) + " bytes");
   }
   std::filesystem::remove_all(folder);
@@ -94,6 +97,7 @@ void BM_WalletChange(benchmark::State& state) {
   {
     SaveScene s(folder);
     for (auto _ : state) s.wallet->DeductPartialAmount(1);
+    s.saves->WaitUntilWritten();
   }
   std::filesystem::remove_all(folder);
 }
@@ -178,7 +182,7 @@ void BM_KitchenFrame(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_SaveGame);
-BENCHMARK(BM_SaveGameAndFlush);
-BENCHMARK(BM_WalletChange);
+BENCHMARK(BM_SaveGame)->UseRealTime();
+BENCHMARK(BM_SaveGameAndFlush)->UseRealTime();
+BENCHMARK(BM_WalletChange)->UseRealTime();
 BENCHMARK(BM_KitchenFrame);

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 
@@ -13,10 +14,11 @@
 namespace eng {
 namespace {
 
-AtomicFile::WriteHook writeHook = nullptr;
+// Atomic: a writer thread may be writing while a test sets the hook.
+std::atomic<AtomicFile::WriteHook> writeHook = nullptr;
 
 std::ptrdiff_t WriteChunk(int fd, const void* data, std::size_t size) {
-  if (writeHook) return writeHook(fd, data, size);
+  if (const AtomicFile::WriteHook hook = writeHook.load()) return hook(fd, data, size);
   return ::write(fd, data, size);
 }
 
@@ -212,9 +214,7 @@ std::optional<std::filesystem::path> AtomicFile::MoveDamagedAside(const std::fil
 }
 
 AtomicFile::WriteHook AtomicFile::SetWriteHookForTesting(WriteHook hook) {
-  const WriteHook previous = writeHook;
-  writeHook = hook;
-  return previous;
+  return writeHook.exchange(hook);
 }
 
 }  // namespace eng

@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/scene/Scene.h"
 #include "engine/storage/AtomicFile.h"
+#include "engine/storage/AtomicFileWriter.h"
 #include "engine/storage/JsonDocument.h"
 #include "game/money/MoneyManager.h"
 #include "game/money/MoneyPile.h"
@@ -310,21 +311,62 @@ void SaveManager::Fields(eng::FieldList<SaveManager>& f) {
       .required("objectStateManagers", &SaveManager::objectStateManagers);
 }
 
-void SaveManager::SetDataFolder(std::filesystem::path folder) { folder_ = std::move(folder); }
+void SaveManager::SetDataFolder(std::filesystem::path folder) {
+  if (writer_) {
+    writer_->Wait();
+    ReportFailedWrite();
+    writer_.reset();
+  }
+  folder_ = std::move(folder);
+}
 
 std::string SaveManager::GetSavePath() const { return (folder_ / kSaveFileName).string(); }
 
 void SaveManager::OnStart() { LoadGame(); }
 
+void SaveManager::OnFrame() {
+  if (!writer_) return;
+  writer_->Pump();
+  ReportFailedWrite();
+}
+
 void SaveManager::OnPause(bool paused) {
   if (paused) SaveGameAndFlush();
 }
 
-void SaveManager::OnQuit() { SaveGameAndFlush(); }
+void SaveManager::OnQuit() {
+  SaveGameAndFlush();
+  writer_.reset();  // its thread ends with the game; a later save starts another
+}
 
 void SaveManager::SaveGame() { Save(false); }
 
 void SaveManager::SaveGameAndFlush() { Save(true); }
+
+void SaveManager::WaitUntilWritten() {
+  if (!writer_) return;
+  writer_->Wait();
+  ReportFailedWrite();
+}
+
+void SaveManager::WaitUntilWrittenIn(const eng::Scene& scene) {
+  if (SaveManager* saves = scene.FindFirst<SaveManager>()) saves->WaitUntilWritten();
+}
+
+eng::AtomicFileWriter& SaveManager::Writer() {
+  if (!writer_) writer_ = std::make_shared<eng::AtomicFileWriter>(GetSavePath());
+  return *writer_;
+}
+
+void SaveManager::ReportFailedWrite() {
+  if (std::optional<std::string> error = writer_->TakeError()) {
+    // A save that fails as the one before it did (a folder in the file's place) says so once.
+    if (*error != lastSaveError_) eng::Log::Error("The game could not be saved: {}", *error);
+    lastSaveError_ = std::move(*error);
+  } else if (writer_->LastWriteOk()) {
+    lastSaveError_.clear();
+  }
+}
 
 void SaveManager::SaveGameIn(const eng::Scene& scene) {
   if (SaveManager* saves = scene.FindFirst<SaveManager>()) saves->SaveGame();
@@ -348,16 +390,14 @@ std::optional<std::string> SaveManager::Document() const {
 }
 
 void SaveManager::Save(bool flushToStorage) {
-  const std::optional<std::string> document = Document();
+  std::optional<std::string> document = Document();
   if (!document) return;
-  std::string error;
-  if (eng::AtomicFile::Write(GetSavePath(), *document, flushToStorage, &error)) {
-    lastSaveError_.clear();
-    return;
+  if (flushToStorage) {
+    Writer().WriteNow(std::move(*document));
+    ReportFailedWrite();
+  } else {
+    Writer().Submit(std::move(*document));
   }
-  // A save that fails as the one before it did (a folder in the file's place) says so once.
-  if (error != lastSaveError_) eng::Log::Error("The game could not be saved: {}", error);
-  lastSaveError_ = std::move(error);
 }
 
 void SaveManager::LoadGame() {

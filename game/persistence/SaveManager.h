@@ -4,6 +4,12 @@
 // registries list, and the coins still held by pay points and money piles. Loads at its
 // first frame (before the wallet shows its amount) and saves whenever asked, and when the
 // app goes into the background or quits.
+//
+// A save builds the document in the frame and hands it to the file's writer
+// (eng::AtomicFileWriter): the frame never waits for the disk, saves that pile up while a
+// write is in flight or in the short pause after it make one write of the newest (a crash
+// loses at most that moment), and going into the background or quitting writes at once
+// and waits until the file has reached storage.
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/Ref.h"
@@ -12,8 +18,13 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <memory>
 #include <string>
 #include <vector>
+
+namespace eng {
+class AtomicFileWriter;
+}
 
 namespace game {
 
@@ -36,19 +47,27 @@ public:
   static void Fields(eng::FieldList<SaveManager>& f);
 
   // The folder that holds the save file. The app sets it (from --data-dir) before the
-  // first frame; until then it is the current folder.
+  // first frame; until then it is the current folder. Saves already handed over are
+  // written to the old folder first.
   void SetDataFolder(std::filesystem::path folder);
 
-  // Writes the whole game to the save file now. Cheap enough for every wallet change: the
-  // new file replaces the old one whole, but is not forced out to storage.
+  // Saves the whole game: the document is made now and handed to the writer, which
+  // replaces the file with it soon (not forced out to storage). Cheap enough for every
+  // wallet change.
   void SaveGame();
   // SaveGame on the scene's save manager, if the scene has one.
   static void SaveGameIn(const eng::Scene& scene);
-  // The same, and waits until the file has reached storage (the app is going away).
+  // Saves the whole game now and waits until the file has reached storage (the app is
+  // going away).
   void SaveGameAndFlush();
   // What SaveGame writes, as the game stands now; nothing when the game cannot be saved
   // (the reason logged once).
   std::optional<std::string> Document() const;
+  // Returns once every save handed over so far is in the file (or has failed, which is
+  // reported): for whoever reads the file back right after a change.
+  void WaitUntilWritten();
+  // WaitUntilWritten on the scene's save manager, if the scene has one.
+  static void WaitUntilWrittenIn(const eng::Scene& scene);
   // Restores the wallet, the machines and the registered objects from the save file. No
   // file: nothing happens. A damaged file (or one of kLargestSave bytes or more, unread)
   // is kept as "savegame.json.bad" ("savegame.json.2.bad" and on when one is kept
@@ -80,16 +99,22 @@ public:
   bool RestoreMachineStates(const std::vector<MachineData>& machines);
 
   void OnStart() override;
+  // Writes what waits where the platform has no writer thread, and reports failed writes.
+  void OnFrame() override;
   void OnPause(bool paused) override;
   void OnQuit() override;
 
 private:
   void Save(bool flushToStorage);
   eng::Ref<BurgerMaker>* MachineFor(const std::string& machineId);
+  eng::AtomicFileWriter& Writer();
+  void ReportFailedWrite();
 
   std::filesystem::path folder_ = ".";
   // Why the last save failed; empty after one that worked.
   std::string lastSaveError_;
+  // Made at the first save (a template copy shares none: it has not saved).
+  std::shared_ptr<eng::AtomicFileWriter> writer_;
 };
 
 }  // namespace game

@@ -406,21 +406,27 @@ TEST_F(HostileSave, ASaveFileThatIsAFolderIsReportedOnceAndTheGameGoesOn) {
   SavedParts game(dir.Path());
   game.Start();
   EXPECT_EQ(game.State(), kSceneValues);
+  game.Saves().WaitUntilWritten();
   // The load and the first save say what is wrong; the saves after it fail the same way quietly.
   ASSERT_EQ(log.CountLevel(eng::LogLevel::Error), 2);
   hostile::ExpectReadableMessage(FirstError(), "savegame.json");
   EXPECT_TRUE(log.Contains("The game could not be saved")) << log.Lines().back().text;
-  for (int i = 0; i < 20; ++i) game.Wallet().AddMoney(10);
+  for (int i = 0; i < 20; ++i) {
+    game.Wallet().AddMoney(10);
+    game.Saves().WaitUntilWritten();  // each save is written, and fails, on its own
+  }
   EXPECT_EQ(game.Wallet().playerMoney, kSceneValues.wallet + 200);
   EXPECT_EQ(log.CountLevel(eng::LogLevel::Error), 2);
   EXPECT_TRUE(std::filesystem::is_directory(dir.Path() / "savegame.json"));
   // Once a save has worked, the next failure is told again.
   std::filesystem::remove(dir.Path() / "savegame.json");
   game.Wallet().AddMoney(10);
+  game.Saves().WaitUntilWritten();
   EXPECT_EQ(SavedWallet(), kSceneValues.wallet + 210);
   std::filesystem::remove(dir.Path() / "savegame.json");
   std::filesystem::create_directory(dir.Path() / "savegame.json");
   game.Wallet().AddMoney(10);
+  game.Saves().WaitUntilWritten();
   EXPECT_EQ(log.CountLevel(eng::LogLevel::Error), 3);
 }
 

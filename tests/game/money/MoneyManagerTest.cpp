@@ -103,22 +103,22 @@ TEST_F(MoneyManagerTest, EveryChangeSavesAtOnce) {
   TempFolder folder;
   AddSaveManager(scene, folder);
   scene.Step(kDt);
-  ASSERT_FALSE(ReadSave(folder).is_null());
-  EXPECT_EQ(ReadSave(folder)["playerMoney"], 1000);
+  ASSERT_FALSE(ReadSave(scene, folder).is_null());
+  EXPECT_EQ(ReadSave(scene, folder)["playerMoney"], 1000);
 
   wallet->AddMoney(250);
-  EXPECT_EQ(ReadSave(folder)["playerMoney"], 1250);
+  EXPECT_EQ(ReadSave(scene, folder)["playerMoney"], 1250);
   wallet->SubtractMoney(50);
-  EXPECT_EQ(ReadSave(folder)["playerMoney"], 1200);
+  EXPECT_EQ(ReadSave(scene, folder)["playerMoney"], 1200);
   wallet->DeductPartialAmount(2000);
-  EXPECT_EQ(ReadSave(folder)["playerMoney"], 0);
+  EXPECT_EQ(ReadSave(scene, folder)["playerMoney"], 0);
 
   // A change made by other means is shown and saved by the next refresh, even one that
   // takes nothing.
   wallet->playerMoney = 55;
   EXPECT_EQ(wallet->DeductPartialAmount(0), 0);
   EXPECT_EQ(label->text, "55");
-  EXPECT_EQ(ReadSave(folder)["playerMoney"], 55);
+  EXPECT_EQ(ReadSave(scene, folder)["playerMoney"], 55);
 }
 
 TEST_F(MoneyManagerTest, FirstFrameShowsTheLoadedAmountWithoutOverwritingTheSave) {
@@ -128,7 +128,7 @@ TEST_F(MoneyManagerTest, FirstFrameShowsTheLoadedAmountWithoutOverwritingTheSave
   scene.Step(kDt);
   EXPECT_EQ(wallet->playerMoney, 4321);
   EXPECT_EQ(label->text, "4.3K");
-  EXPECT_EQ(ReadSave(folder)["playerMoney"], 4321);
+  EXPECT_EQ(ReadSave(scene, folder)["playerMoney"], 4321);
 }
 
 }  // namespace

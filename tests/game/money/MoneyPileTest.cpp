@@ -229,7 +229,7 @@ TEST_F(MoneyPileTest, EnteringAnEmptyPileOnlyRingsTheCollectSound) {
   EXPECT_EQ(cashRegister->PlayCount(), 0);
   EXPECT_EQ(wallet->playerMoney, 777);
   EXPECT_EQ(pool->IdleCount(), 50u);
-  EXPECT_EQ(ReadSave(folder)["playerMoney"], 1000);
+  EXPECT_EQ(ReadSave(scene, folder)["playerMoney"], 1000);
 }
 
 TEST_F(MoneyPileTest, AMoneyDropSavesAsSoonAsItIsEmptied) {
@@ -239,13 +239,13 @@ TEST_F(MoneyPileTest, AMoneyDropSavesAsSoonAsItIsEmptied) {
   pile.saveManager = &saves;
   Frames(2);
   Enter();
-  EXPECT_EQ(ReadSave(folder)["playerMoney"], 1030);  // the wallet's own save
+  EXPECT_EQ(ReadSave(scene, folder)["playerMoney"], 1030);  // the wallet's own save
   RunUntil(0.2);
   wallet->playerMoney = 7777;  // unsaved until the pile saves
   RunUntil(0.38);
-  EXPECT_EQ(ReadSave(folder)["playerMoney"], 1030);
+  EXPECT_EQ(ReadSave(scene, folder)["playerMoney"], 1030);
   RunUntil(0.42);
-  EXPECT_EQ(ReadSave(folder)["playerMoney"], 7777);
+  EXPECT_EQ(ReadSave(scene, folder)["playerMoney"], 7777);
   // It stays and fills again.
   pile.AddMoney(20);
   EXPECT_EQ(pile.StackTokens().size(), 2u);
@@ -272,11 +272,11 @@ TEST_F(MoneyPileTest, TheStartingPileSwitchesItselfOffThenSaves) {
 
   RunUntil(1.55);
   EXPECT_TRUE(pile.Owner().IsActive());
-  EXPECT_EQ(ReadSave(folder)["playerMoney"], 1100);
+  EXPECT_EQ(ReadSave(scene, folder)["playerMoney"], 1100);
 
   RunUntil(1.65);
   EXPECT_FALSE(pile.Owner().IsActive());
-  const auto saved = ReadSave(folder);
+  const auto saved = ReadSave(scene, folder);
   EXPECT_EQ(saved["playerMoney"], 7777);
   ASSERT_EQ(saved["objects"].size(), 1u);
   EXPECT_EQ(saved["objects"][0]["objectId"], "StartMony");
@@ -387,18 +387,18 @@ TEST_F(MoneyPileTest, ThePilesCoinsAreSavedAsTheyArriveAndNeverTwice) {
   pile.saveManager = &saves;
   Frames(2);
   pile.AddMoney(30);
-  EXPECT_EQ(ReadSave(folder)["moneyPiles"],
+  EXPECT_EQ(ReadSave(scene, folder)["moneyPiles"],
             nlohmann::json::parse(R"([{"objectId": "SellMoney", "currentMoneyAmount": 30}])"));
 
   Enter();
   EXPECT_EQ(pile.currentMoneyAmount, 30) << "the stack stays while the tokens fly";
-  EXPECT_EQ(ReadSave(folder)["playerMoney"], 1030);
-  EXPECT_EQ(ReadSave(folder)["moneyPiles"][0]["currentMoneyAmount"], 0);
+  EXPECT_EQ(ReadSave(scene, folder)["playerMoney"], 1030);
+  EXPECT_EQ(ReadSave(scene, folder)["moneyPiles"][0]["currentMoneyAmount"], 0);
   RunUntil(0.2);
   pile.AddMoney(10);
-  EXPECT_EQ(ReadSave(folder)["moneyPiles"][0]["currentMoneyAmount"], 10);
+  EXPECT_EQ(ReadSave(scene, folder)["moneyPiles"][0]["currentMoneyAmount"], 10);
   RunUntil(0.45);
-  EXPECT_EQ(ReadSave(folder)["moneyPiles"][0]["currentMoneyAmount"], 10);
+  EXPECT_EQ(ReadSave(scene, folder)["moneyPiles"][0]["currentMoneyAmount"], 10);
 }
 
 TEST_F(MoneyPileTest, ASavedGamePutsThePilesCoinsBack) {

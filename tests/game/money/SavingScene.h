@@ -23,8 +23,9 @@ inline game::SaveManager& AddSaveManager(eng::Scene& scene, const TempFolder& fo
   return saves;
 }
 
-// The saved document, or null when nothing was saved.
-inline nlohmann::json ReadSave(const TempFolder& folder) {
+// The saved document, or null when nothing was saved, once the scene's saves are written.
+inline nlohmann::json ReadSave(const eng::Scene& scene, const TempFolder& folder) {
+  game::SaveManager::WaitUntilWrittenIn(scene);
   std::ifstream in(folder.Path() / "savegame.json");
   if (!in) return nullptr;
   return nlohmann::json::parse(in);

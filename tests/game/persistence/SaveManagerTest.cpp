@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/scenefile/SceneLoader.h"
 #include "engine/storage/AtomicFile.h"
+#include "engine/storage/HeldWrites.h"
 #include "engine/storage/TempFolder.h"
 #include "engine/ui/Text.h"
 #include "game/GameComponents.h"
@@ -65,7 +66,15 @@ protected:
   void TearDown() override { eng::AtomicFile::SetWriteHookForTesting(nullptr); }
 
   bool FileExists() const { return std::filesystem::exists(dir.Path() / "savegame.json"); }
-  Json SavedDocument() const { return Json::parse(dir.Contents("savegame.json")); }
+  // The file once the saves `r` handed over are written.
+  bool FileWritten(Restaurant& r) const {
+    r.saves->WaitUntilWritten();
+    return FileExists();
+  }
+  Json SavedDocument(Restaurant& r) const {
+    r.saves->WaitUntilWritten();
+    return Json::parse(dir.Contents("savegame.json"));
+  }
 
   TempFolder dir;
   eng::LogCapture log;
@@ -81,6 +90,7 @@ TEST_F(SaveManagerTest, TheFileHoldsTheWalletExactlyTheMachinesAndTheRegistriesI
   r.Object("BuySoda").SetActive(false);
   r.saves->SaveGame();
 
+  r.saves->WaitUntilWritten();
   const std::string text = dir.Contents("savegame.json");
   const Json doc = Json::parse(text);
   std::vector<std::string> keys;
@@ -137,7 +147,7 @@ TEST_F(SaveManagerTest, TheLoadRunsBeforeTheWalletShowsAndSavesItsAmount) {
   r.Frame();
   EXPECT_EQ(r.wallet->playerMoney, 777);
   EXPECT_EQ(r.label->text, "777");
-  EXPECT_EQ(SavedDocument()["playerMoney"], 777) << "the wallet's first save holds the loaded amount";
+  EXPECT_EQ(SavedDocument(r)["playerMoney"], 777) << "the wallet's first save holds the loaded amount";
 }
 
 TEST_F(SaveManagerTest, WithoutAFileNothingIsRestoredAndTheWalletWritesTheFirstFile) {
@@ -146,9 +156,9 @@ TEST_F(SaveManagerTest, WithoutAFileNothingIsRestoredAndTheWalletWritesTheFirstF
   r.Frame();
   EXPECT_EQ(r.wallet->playerMoney, 1000);
   EXPECT_EQ(log.Lines().size(), 0u);
-  ASSERT_TRUE(FileExists());
-  EXPECT_EQ(SavedDocument()["playerMoney"], 1000);
-  EXPECT_EQ(SavedDocument()["machines"][0]["maxSpawn"], 6);
+  ASSERT_TRUE(FileWritten(r));
+  EXPECT_EQ(SavedDocument(r)["playerMoney"], 1000);
+  EXPECT_EQ(SavedDocument(r)["machines"][0]["maxSpawn"], 6);
 }
 
 struct WalletInFile {
@@ -170,7 +180,7 @@ TEST_P(WalletInFileTest, WholeNumbersLoadExactlyAndFloatsTruncateTowardZero) {
   if (GetParam().belowZero) {
     EXPECT_TRUE(log.Contains("below 0; it starts at 0")) << log.Lines()[0].text;
   }
-  EXPECT_EQ(SavedDocument()["playerMoney"], GetParam().loaded) << "the first save holds what was loaded";
+  EXPECT_EQ(SavedDocument(r)["playerMoney"], GetParam().loaded) << "the first save holds what was loaded";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -207,7 +217,7 @@ TEST_P(DamagedFileTest, IsKeptAsBadNamedInOneErrorAndTheSceneValuesStay) {
   EXPECT_EQ(log.Lines()[0].level, eng::LogLevel::Error);
   EXPECT_TRUE(log.Contains(d.reason)) << log.Lines()[0].text;
   EXPECT_TRUE(log.Contains("savegame.json.2.bad")) << log.Lines()[0].text;
-  EXPECT_EQ(SavedDocument()["playerMoney"], 1000) << "the game goes on from the scene's values";
+  EXPECT_EQ(SavedDocument(r)["playerMoney"], 1000) << "the game goes on from the scene's values";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -331,7 +341,7 @@ TEST_F(SaveManagerTest, AMachineNotYetBoughtIsSavedAndRestoredLikeTheOthers) {
     first.Frame();
     first.fries.machine->maxBurgers = 7;
     first.saves->SaveGame();
-    EXPECT_EQ(SavedDocument()["machines"][2]["maxSpawn"], 7);
+    EXPECT_EQ(SavedDocument(first)["machines"][2]["maxSpawn"], 7);
   }
   Restaurant next(dir.Path());
   next.fries.object->SetActive(false);
@@ -363,7 +373,7 @@ TEST_F(SaveManagerTest, RegistriesSaveOwnFlagsSkipGoneEntriesAndLetTheLaterRecor
   r.scene.DestroyNow(r.Object("BuyFries"));
   r.Frame();
 
-  const Json objects = SavedDocument()["objects"];
+  const Json objects = SavedDocument(r)["objects"];
   ASSERT_EQ(objects.size(), 6u);
   EXPECT_EQ(objects[3], Json::parse(R"({"objectId": "Chairs", "isActive": true})"))
       << "its own flag, although its parent is inactive";
@@ -378,13 +388,14 @@ TEST_F(SaveManagerTest, RegistriesSaveOwnFlagsSkipGoneEntriesAndLetTheLaterRecor
 TEST_F(SaveManagerTest, GoingToTheBackgroundAndQuittingSaveButComingBackDoesNot) {
   Restaurant r(dir.Path());
   r.Frame();
+  r.saves->WaitUntilWritten();
   r.wallet->playerMoney = 42;  // changed without the wallet's own save
   std::filesystem::remove(dir.Path() / "savegame.json");
   r.scene.Pause(false);
   EXPECT_FALSE(FileExists());
   r.scene.Pause(true);
   ASSERT_TRUE(FileExists());
-  EXPECT_EQ(SavedDocument()["playerMoney"], 42);
+  EXPECT_EQ(SavedDocument(r)["playerMoney"], 42);
 
   std::filesystem::remove(dir.Path() / "savegame.json");
   r.scene.Quit();
@@ -400,7 +411,7 @@ TEST_F(SaveManagerTest, WithoutAWalletZeroIsSavedAndTheLoadGoesOn) {
 
   r.saves->SaveGame();
   EXPECT_EQ(log.Count(eng::LogLevel::Error, "MoneyManager component not found."), 1);
-  EXPECT_EQ(SavedDocument()["playerMoney"], 0);
+  EXPECT_EQ(SavedDocument(r)["playerMoney"], 0);
 }
 
 TEST_F(SaveManagerTest, AMissingMachineReferenceWritesNoFileAndStopsTheLoadThere) {
@@ -419,7 +430,7 @@ TEST_F(SaveManagerTest, AMissingMachineReferenceWritesNoFileAndStopsTheLoadThere
 
   std::filesystem::remove(dir.Path() / "savegame.json");
   for (int i = 0; i < 30; ++i) r.wallet->AddMoney(1);
-  EXPECT_FALSE(FileExists());
+  EXPECT_FALSE(FileWritten(r));
   // Told once for the load and once for saving, not on every save.
   EXPECT_EQ(log.Count(eng::LogLevel::Error, "SaveManager: sodaMachine is not set; the rest of the saved game is not restored."), 1);
   EXPECT_EQ(log.Count(eng::LogLevel::Error, "SaveManager: sodaMachine is not set; the game is not saved."), 1);
@@ -429,8 +440,24 @@ TEST_F(SaveManagerTest, AMissingRegistryWritesNoFile) {
   Restaurant r(dir.Path());
   r.saves->objectStateManagers.emplace_back();
   r.Frame();
-  EXPECT_FALSE(FileExists());
+  EXPECT_FALSE(FileWritten(r));
   EXPECT_TRUE(log.Contains("objectStateManagers[2] is not set"));
+}
+
+TEST_F(SaveManagerTest, AWalletChangeNeverWaitsForTheDiskAndChangesDuringAWriteMakeOneWriteOfTheNewest) {
+  Restaurant r(dir.Path());
+  r.Frame();
+  r.saves->WaitUntilWritten();
+  const std::string before = dir.Contents("savegame.json");
+  HeldWrites held;
+  r.wallet->AddMoney(1);
+  held.WaitForWrites(1);  // that save's write is in flight, held there
+  for (int i = 0; i < 5; ++i) r.wallet->AddMoney(1);
+  r.Frame();
+  EXPECT_EQ(dir.Contents("savegame.json"), before) << "nothing waited for the write";
+  held.Open();
+  EXPECT_EQ(SavedDocument(r)["playerMoney"], 1006);
+  EXPECT_EQ(held.Written().size(), 2u) << "the five changes made during the write are one write";
 }
 
 std::ptrdiff_t DiskFull(int, const void*, std::size_t) {
@@ -442,11 +469,12 @@ TEST_F(SaveManagerTest, AFailedSaveLeavesTheLastFileWholeAndSaysWhy) {
   Restaurant r(dir.Path());
   r.Frame();
   r.wallet->AddMoney(234);
-  ASSERT_EQ(SavedDocument()["playerMoney"], 1234) << "every wallet change saves";
+  ASSERT_EQ(SavedDocument(r)["playerMoney"], 1234) << "every wallet change saves";
   const std::string before = dir.Contents("savegame.json");
 
   eng::AtomicFile::SetWriteHookForTesting(&DiskFull);
   r.wallet->AddMoney(1);
+  r.saves->WaitUntilWritten();
   EXPECT_EQ(dir.Contents("savegame.json"), before);
   EXPECT_EQ(dir.Names(), std::vector<std::string>{"savegame.json"});
   EXPECT_EQ(log.CountLevel(eng::LogLevel::Error), 1);
@@ -454,7 +482,7 @@ TEST_F(SaveManagerTest, AFailedSaveLeavesTheLastFileWholeAndSaysWhy) {
 
   eng::AtomicFile::SetWriteHookForTesting(nullptr);
   r.wallet->AddMoney(1);
-  EXPECT_EQ(SavedDocument()["playerMoney"], 1236);
+  EXPECT_EQ(SavedDocument(r)["playerMoney"], 1236);
 }
 
 TEST_F(SaveManagerTest, AFileThatCannotBeReadIsReportedAndTheSceneValuesStay) {

@@ -137,11 +137,17 @@ public:
     manager->friesMachine = s.Machine("Fries");
     manager->objectStateManagers.push_back(*registry);
   }
-  ~SaveSetup() { std::filesystem::remove_all(folder); }
+  // The saves still being written go into the folder before it goes.
+  ~SaveSetup() {
+    manager->WaitUntilWritten();
+    std::filesystem::remove_all(folder);
+  }
 
   void Track(eng::GameObject& object) { registry->objectsToSave.push_back(object); }
 
+  // What the save file holds once the saves handed over are written.
   std::string Text() const {
+    manager->WaitUntilWritten();
     std::ifstream in(folder / "savegame.json");
     std::stringstream text;
     text << in.rdbuf();

@@ -14,6 +14,7 @@
 #include "game/customers/NPCController.h"
 #include "game/money/MoneyManager.h"
 #include "game/money/MoneyPile.h"
+#include "game/persistence/SaveManager.h"
 #include "game/production/BurgerMaker.h"
 #include "game/purchases/BurgerGrillPurchase.h"
 #include "game/purchases/PayInPoint.h"
@@ -310,7 +311,10 @@ TEST(WholeGameRestart, ABoughtGrillIsNeverSoldAgain) {
   TempFolder folder;
   std::string atPurchase;
   const Played played = Play(folder.Path(), true, 20240601, 8.0, [&](eng::Scene& scene) {
-    if (atPurchase.empty() && scene.FindPath("GrillStation")->IsActive()) atPurchase = folder.Contents("savegame.json");
+    if (atPurchase.empty() && scene.FindPath("GrillStation")->IsActive()) {
+      game::SaveManager::WaitUntilWrittenIn(scene);
+      atPurchase = folder.Contents("savegame.json");
+    }
   });
   ASSERT_TRUE(Bought(played.summary, "BuyGrill")) << played.json;
   ASSERT_FALSE(atPurchase.empty());

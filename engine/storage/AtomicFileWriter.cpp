@@ -1,0 +1,141 @@
+#include "engine/storage/AtomicFileWriter.h"
+
+#include "engine/storage/AtomicFile.h"
+
+#include <utility>
+
+#ifndef __EMSCRIPTEN__
+#include <dlfcn.h>
+#endif
+
+namespace eng {
+namespace {
+
+using HandOverListener = void (*)(const char* path, const char* data, std::size_t size);
+
+// Tells the listener a preloaded library defines (looked up once; none in the browser) of
+// a version, before the version is handed over: it hears of a version before its file.
+void Announce(const std::filesystem::path& path, const std::string& contents) {
+#ifndef __EMSCRIPTEN__
+  static const HandOverListener listener =
+      reinterpret_cast<HandOverListener>(::dlsym(RTLD_DEFAULT, "eng_atomic_file_handed_over"));
+  if (listener) listener(path.c_str(), contents.data(), contents.size());
+#else
+  (void)path;
+  (void)contents;
+#endif
+}
+
+}  // namespace
+
+AtomicFileWriter::AtomicFileWriter(std::filesystem::path path, Mode mode, std::chrono::milliseconds interval)
+    : path_(std::move(path)), mode_(mode), interval_(interval) {
+  if (mode_ == Mode::kThread) thread_ = std::thread([this] { Run(); });
+}
+
+AtomicFileWriter::~AtomicFileWriter() {
+  if (mode_ == Mode::kPump) {
+    Pump();
+    return;
+  }
+  {
+    std::lock_guard lock(mutex_);
+    stopping_ = true;
+  }
+  work_.notify_one();
+  thread_.join();
+}
+
+uint64_t AtomicFileWriter::HandOver(std::string contents, bool flushToStorage) {
+  const uint64_t ticket = ++handedOver_;
+  waiting_ = Job{std::move(contents), flushToStorage, ticket};
+  return ticket;
+}
+
+void AtomicFileWriter::Submit(std::string contents) {
+  Announce(path_, contents);
+  bool idle = false;  // the thread waits for work; otherwise it comes back for the newest itself
+  {
+    std::lock_guard lock(mutex_);
+    idle = !waiting_.has_value();
+    HandOver(std::move(contents), false);
+  }
+  if (idle && mode_ == Mode::kThread) work_.notify_one();
+}
+
+bool AtomicFileWriter::WriteNow(std::string contents) {
+  Announce(path_, contents);
+  std::unique_lock lock(mutex_);
+  const uint64_t ticket = HandOver(std::move(contents), true);
+  if (mode_ == Mode::kPump) {
+    WriteWaiting(lock);
+  } else {
+    work_.notify_one();
+    finished_.wait(lock, [&] { return settled_ >= ticket; });
+  }
+  return lastOk_;
+}
+
+void AtomicFileWriter::Pump() {
+  if (mode_ != Mode::kPump) return;
+  std::unique_lock lock(mutex_);
+  if (waiting_) WriteWaiting(lock);
+}
+
+void AtomicFileWriter::Wait() {
+  std::unique_lock lock(mutex_);
+  if (mode_ == Mode::kPump) {
+    if (waiting_) WriteWaiting(lock);
+    return;
+  }
+  const uint64_t ticket = handedOver_;
+  ++hurry_;
+  work_.notify_one();
+  finished_.wait(lock, [&] { return settled_ >= ticket; });
+  --hurry_;
+}
+
+std::optional<std::string> AtomicFileWriter::TakeError() {
+  std::lock_guard lock(mutex_);
+  return std::exchange(error_, std::nullopt);
+}
+
+bool AtomicFileWriter::LastWriteOk() const {
+  std::lock_guard lock(mutex_);
+  return lastOk_;
+}
+
+uint64_t AtomicFileWriter::Writes() const {
+  std::lock_guard lock(mutex_);
+  return writes_;
+}
+
+void AtomicFileWriter::WriteWaiting(std::unique_lock<std::mutex>& lock) {
+  Job job = std::move(*waiting_);
+  waiting_.reset();
+  // Versions handed over during the write wait for the next one.
+  lock.unlock();
+  std::string error;
+  const bool ok = AtomicFile::Write(path_, job.contents, job.flushToStorage, &error);
+  lock.lock();
+  ++writes_;
+  settled_ = job.ticket;
+  lastOk_ = ok;
+  if (!ok) error_ = std::move(error);
+  finished_.notify_all();
+}
+
+void AtomicFileWriter::Run() {
+  std::unique_lock lock(mutex_);
+  std::chrono::steady_clock::time_point nextWrite;  // the first write goes at once
+  for (;;) {
+    work_.wait(lock, [&] { return waiting_.has_value() || stopping_; });
+    if (!waiting_) return;  // stopping, and everything is written
+    // Versions handed over until then replace this one; only this thread takes it away.
+    work_.wait_until(lock, nextWrite, [&] { return stopping_ || hurry_ > 0 || waiting_->flushToStorage; });
+    WriteWaiting(lock);
+    nextWrite = std::chrono::steady_clock::now() + interval_;
+  }
+}
+
+}  // namespace eng

@@ -1,0 +1,108 @@
+#pragma once
+// Keeps one file up to date with the newest contents handed to it, without making the
+// caller wait for the disk. Every write is an AtomicFile::Write (a temporary file renamed
+// over the old one), so the file always holds one whole version.
+//
+// Hand-overs coalesce: at most one write is in flight, and a version handed over while
+// one is being written replaces the version still waiting, if any: of the versions that
+// pile up during a write only the newest is written. On its thread the writer also lets
+// `interval` pass between the end of one write and the start of the next (a payment
+// changes the game every frame; a phone's flash gets a few writes a second), so a crash
+// loses at most that interval and a write; WriteNow, Wait and the end do not wait for it.
+//
+// On the desktop the writes are done by a thread of the writer's own, which touches
+// nothing but the file and the text handed to it; it starts with the writer and is joined
+// when the writer is destroyed (after writing what still waits). The browser build has no
+// threads: there what waits is written when the owner calls Pump (once a frame), so the
+// versions handed over in one frame make one write.
+//
+// A library preloaded into the process may define
+//   extern "C" void eng_atomic_file_handed_over(const char* path, const char* data, size_t size);
+// it is then called, on the caller's thread, with every version handed over (the kill
+// test keeps its journal of the saves the game asked for with it).
+#include <chrono>
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+
+namespace eng {
+
+class AtomicFileWriter {
+public:
+  enum class Mode {
+    kThread,  // written by the writer's thread, as soon as it is free
+    kPump,    // written by Pump, on the caller's thread
+  };
+#ifdef __EMSCRIPTEN__
+  static constexpr Mode kPlatformMode = Mode::kPump;
+#else
+  static constexpr Mode kPlatformMode = Mode::kThread;
+#endif
+
+  static constexpr std::chrono::milliseconds kInterval{200};
+
+  explicit AtomicFileWriter(std::filesystem::path path, Mode mode = kPlatformMode,
+                            std::chrono::milliseconds interval = kInterval);
+  // Writes what still waits, then stops the thread.
+  ~AtomicFileWriter();
+  AtomicFileWriter(const AtomicFileWriter&) = delete;
+  AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
+
+  const std::filesystem::path& Path() const { return path_; }
+
+  // Hands over the newest contents of the file and returns at once.
+  void Submit(std::string contents);
+  // Writes `contents` now, forced to storage (the app goes into the background or quits),
+  // and returns once it is there: after the write in flight, if any, and instead of the
+  // version waiting. False when it failed (TakeError says why).
+  bool WriteNow(std::string contents);
+  // With Mode::kPump, writes the version waiting, if any; with Mode::kThread, nothing.
+  void Pump();
+  // Returns once every version handed over so far is in the file or has failed (for
+  // whoever reads the file back, and tests). Waits for the thread; never sleeps on a guess.
+  void Wait();
+
+  // Why the latest failed write failed, once; nullopt when none failed since the last call.
+  std::optional<std::string> TakeError();
+  // Whether the latest write done went well (true before any).
+  bool LastWriteOk() const;
+  // Writes done so far, failed or not (coalesced versions are not written).
+  uint64_t Writes() const;
+
+private:
+  struct Job {
+    std::string contents;
+    bool flushToStorage = false;
+    uint64_t ticket = 0;
+  };
+
+  // Hands `contents` over under the lock; returns its ticket.
+  uint64_t HandOver(std::string contents, bool flushToStorage);
+  // Writes the waiting job; called with `lock` held, which it releases during the write.
+  void WriteWaiting(std::unique_lock<std::mutex>& lock);
+  void Run();
+
+  const std::filesystem::path path_;
+  const Mode mode_;
+  const std::chrono::milliseconds interval_;
+
+  mutable std::mutex mutex_;
+  std::condition_variable work_;      // the thread waits for a job (or for the end)
+  std::condition_variable finished_;  // callers wait for a write to end
+  std::optional<Job> waiting_;
+  uint64_t handedOver_ = 0;  // the ticket of the newest version handed over
+  uint64_t settled_ = 0;     // versions up to this ticket are written, superseded or failed
+  bool lastOk_ = true;       // how the write of `settled_` went
+  uint64_t writes_ = 0;
+  std::optional<std::string> error_;
+  int hurry_ = 0;  // callers waiting for the file: the next write does not wait for the interval
+  bool stopping_ = false;
+  std::thread thread_;
+};
+
+}  // namespace eng
