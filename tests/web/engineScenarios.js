@@ -18,23 +18,7 @@ function engineSuite(start) {
       await t.test('draws the restaurant with WebGL 2', async () => {
         await d.goto(server.url);
         await d.waitFor(h.playing(20), 'twenty frames');
-        const drawn = await d.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => {
-          const gl = document.getElementById('canvas');
-          const copy = document.createElement('canvas');
-          copy.width = gl.width;
-          copy.height = gl.height;
-          const c = copy.getContext('2d');
-          c.drawImage(gl, 0, 0);
-          const data = c.getImageData(0, 0, copy.width, copy.height).data;
-          const colours = new Set();
-          let floor = 0;
-          for (let i = 0; i < data.length; i += 4) {
-            colours.add((data[i] >> 3) << 10 | (data[i + 1] >> 3) << 5 | data[i + 2] >> 3);
-            if (data[i] > 200 && data[i + 1] > 180 && data[i + 2] > 150 && data[i] > data[i + 2] + 15) floor++;
-          }
-          resolve({ colours: colours.size, floor: floor / (data.length / 4),
-                    webgl2: typeof WebGL2RenderingContext !== 'undefined' && gl.getContext('webgl2') !== null });
-        })));
+        const drawn = await d.evaluate(h.drawnPicture);
         assert.ok(drawn.webgl2, 'the canvas has no WebGL 2 context');
         assert.ok(drawn.colours > 200, `only ${drawn.colours} colours: blank or flat`);
         assert.ok(drawn.floor > 0.15, `floor tiles cover ${(100 * drawn.floor).toFixed(1)}%`);

@@ -11,40 +11,18 @@ let server;
 before(async () => { server = await h.serve(); });
 after(async () => { await server.close(); });
 
-// The canvas's pixels as the game drew them in the last frame (read in the same frame).
-async function canvasPixels(page) {
-  return page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => {
-    const gl = document.getElementById('canvas');
-    const copy = document.createElement('canvas');
-    copy.width = gl.width;
-    copy.height = gl.height;
-    const c = copy.getContext('2d');
-    c.drawImage(gl, 0, 0);
-    resolve({ width: copy.width, height: copy.height, data: Array.from(c.getImageData(0, 0, copy.width, copy.height).data) });
-  })));
-}
-
 test('the canvas shows the restaurant in its own colours', async () => {
   const browser = await h.launch();
   try {
     const page = await browser.newPage({ viewport: { width: 640, height: 360 } });
     await page.goto(server.url);
     await h.waitFor(page, h.playing(30), 'thirty frames');
-    const { data, width, height } = await canvasPixels(page);
-    assert.equal(width, 640);
-    assert.equal(height, 360);
-    const colours = new Set();
-    let floor = 0, grey = 0;
-    for (let i = 0; i < data.length; i += 4) {
-      const [r, g, b] = [data[i], data[i + 1], data[i + 2]];
-      colours.add((r >> 3) << 10 | (g >> 3) << 5 | b >> 3);
-      if (r > 200 && g > 180 && b > 150 && r > b + 15) floor++;  // the warm floor tiles
-      if (Math.abs(r - b) < 12 && Math.abs(r - g) < 12 && r > 120) grey++;  // walls and counters
-    }
-    const pixels = width * height;
-    assert.ok(colours.size > 200, `only ${colours.size} colours: blank or flat`);
-    assert.ok(floor > pixels * 0.15, `floor tiles cover ${(100 * floor / pixels).toFixed(1)}%`);
-    assert.ok(grey > pixels * 0.05, `walls and counters cover ${(100 * grey / pixels).toFixed(1)}%`);
+    const drawn = await page.evaluate(h.drawnPicture);
+    assert.equal(drawn.width, 640);
+    assert.equal(drawn.height, 360);
+    assert.ok(drawn.colours > 200, `only ${drawn.colours} colours: blank or flat`);
+    assert.ok(drawn.floor > 0.15, `floor tiles cover ${(100 * drawn.floor).toFixed(1)}%`);
+    assert.ok(drawn.grey > 0.05, `walls and counters cover ${(100 * drawn.grey).toFixed(1)}%`);
   } finally {
     await browser.close();
   }

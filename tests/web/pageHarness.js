@@ -170,6 +170,32 @@ function putStoredFile([key, contents]) {
   });
 }
 
+// Runs in the game's page: what the canvas shows in this frame (read in the same frame):
+// its size, how many colours, and the shares of warm floor tiles and of grey walls and
+// counters. Any driver's evaluate takes it.
+function drawnPicture() {
+  return new Promise((resolve) => requestAnimationFrame(() => {
+    const gl = document.getElementById('canvas');
+    const copy = document.createElement('canvas');
+    copy.width = gl.width;
+    copy.height = gl.height;
+    const c = copy.getContext('2d');
+    c.drawImage(gl, 0, 0);
+    const data = c.getImageData(0, 0, copy.width, copy.height).data;
+    const colours = new Set();
+    let floor = 0, grey = 0;
+    for (let i = 0; i < data.length; i += 4) {
+      const [r, g, b] = [data[i], data[i + 1], data[i + 2]];
+      colours.add((r >> 3) << 10 | (g >> 3) << 5 | b >> 3);
+      if (r > 200 && g > 180 && b > 150 && r > b + 15) floor++;  // the warm floor tiles
+      if (Math.abs(r - b) < 12 && Math.abs(r - g) < 12 && r > 120) grey++;  // walls and counters
+    }
+    const pixels = data.length / 4;
+    resolve({ width: copy.width, height: copy.height, colours: colours.size, floor: floor / pixels, grey: grey / pixels,
+              webgl2: typeof WebGL2RenderingContext !== 'undefined' && gl.getContext('webgl2') !== null });
+  }));
+}
+
 function storeFile(page, name, text) {
   return page.evaluate(putStoredFile, ['/data/' + name, text]);
 }
@@ -185,4 +211,4 @@ async function setHidden(page, hidden) {
 }
 
 module.exports = { root, pageDir, findProgram, serve, readStatus, launch, launchPersistent, watchConsole, status,
-                   waitFor, playing, synced, storedFile, storeFile, putStoredFile, setHidden };
+                   waitFor, playing, synced, storedFile, storeFile, putStoredFile, drawnPicture, setHidden };
