@@ -123,6 +123,7 @@ void WebPage::Frame() {
   loop_->Frame(real, canvas_.Fit(), Keys());
   tally_->Observe();
   if (AudioMixer* mixer = loop_->Mixer()) audio_.Pump(*mixer, real);
+  frameWork_.Add(emscripten_get_now() - now);
 }
 
 void WebPage::SetHidden(bool hidden) {
@@ -251,6 +252,8 @@ std::string WebPage::Status() {
   status["size"] = {canvas_.Size().x, canvas_.Size().y};
   status["sound"] = session_.Prefs().GetInt(game::SettingsManager::kSoundKey, 1) == 1;
   status["syncs"] = {{"started", WebStorage::SyncsStarted()}, {"finished", WebStorage::SyncsFinished()}};
+  status["frameWorkMs"] = {{"median", frameWork_.Quantile(0.5)}, {"p99", frameWork_.Quantile(0.99)},
+                           {"frames", frameWork_.Count()}};
   if (const eng::GameObject* player = scene.FindFirstWithTag("Player")) {
     const eng::Vec3 p = player->transform.Position();
     status["player"] = {p.x, p.y, p.z};

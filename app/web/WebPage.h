@@ -7,7 +7,8 @@
 //   simulation; shown again, it resumes. Closing or reloading the page quits the game.
 // - The session is recorded as in the window; F9 and the settings panel's "Save recording"
 //   hand the recording so far to the player as a download, named as the window names it.
-// - Status() tells how the game stands, as JSON, for the page's tests and for debugging.
+// - Status() tells how the game stands (and how long the page's own work takes a frame),
+//   as JSON, for the page's tests, its benchmark and for debugging.
 #include "app/AutoplayBot.h"
 #include "app/CommandLine.h"
 #include "app/GameLoop.h"
@@ -15,6 +16,7 @@
 #include "app/GameTally.h"
 #include "app/SessionRecorder.h"
 #include "app/web/WebAudioOutput.h"
+#include "app/web/FrameTimes.h"
 #include "app/web/WebCanvas.h"
 
 #include <emscripten/html5.h>
@@ -68,6 +70,7 @@ private:
   WebAudioOutput audio_;
   std::set<std::string> keys_;
   double lastFrame_ = 0.0;
+  FrameTimes frameWork_;  // the time of each frame's own work
   bool quit_ = false;
 };
 
