@@ -112,7 +112,12 @@ bool BoxBox(const WorldShape& A, const WorldShape& B) {
 constexpr float kCellSize = 4.0f;
 constexpr int64_t kMaxCellsPerEntry = 64;
 
-int CellOf(float v) { return static_cast<int>(std::floor(v / kCellSize)); }
+// floor(v / kCellSize), without a call to the library's floor.
+int CellOf(float v) {
+  const float x = v / kCellSize;
+  const int i = static_cast<int>(x);
+  return x < static_cast<float>(i) ? i - 1 : i;
+}
 
 size_t CellHash(int x, int z) {
   return (static_cast<size_t>(static_cast<uint32_t>(x)) * 73856093u) ^ (static_cast<size_t>(static_cast<uint32_t>(z)) * 19349663u);
@@ -122,6 +127,11 @@ bool IsRound(const WorldShape& s) { return s.shape != ColliderShape::Box; }
 
 // Box-local view of a round shape's segment.
 void ToBoxLocal(const WorldShape& box, const WorldShape& round, Vec3& a, Vec3& b) {
+  if (box.rotation == IdentityQuat()) {  // most boxes stand square: turning by nothing is exact
+    a = round.segmentA - box.center;
+    b = round.segmentB - box.center;
+    return;
+  }
   const Quat inv = glm::inverse(box.rotation);
   a = inv * (round.segmentA - box.center);
   b = inv * (round.segmentB - box.center);
@@ -433,12 +443,11 @@ void PhysicsWorld::UpdatePairs() {
         for (int32_t n = cellHeads_[h]; n >= 0; n = cellNodes_[n].next) {
           const CellNode& node = cellNodes_[n];
           if (node.cellX != cx || node.cellZ != cz) continue;  // another cell in the same bucket
-          const Bounds& b = bounds_[node.entry];
           // Only in the cell where the two meet first, so each pair comes up once.
-          if (std::max(a.cellX0, b.cellX0) != cx || std::max(a.cellZ0, b.cellZ0) != cz) continue;
+          if (std::max(a.cellX0, node.entryX0) != cx || std::max(a.cellZ0, node.entryZ0) != cz) continue;
           consider(node.entry, i);
         }
-        cellNodes_.push_back({i, cellHeads_[h], cx, cz});
+        cellNodes_.push_back({i, cellHeads_[h], cx, cz, a.cellX0, a.cellZ0});
         cellHeads_[h] = static_cast<int32_t>(cellNodes_.size() - 1);
       }
   }

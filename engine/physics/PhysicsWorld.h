@@ -111,6 +111,7 @@ private:
     uint32_t entry;
     int32_t next;
     int cellX, cellZ;  // buckets are shared by cells whose hashes collide
+    int entryX0, entryZ0;  // the entry's low corner cell, copied from its bounds
   };
   std::vector<Bounds> bounds_;
   std::vector<int32_t> cellHeads_;
