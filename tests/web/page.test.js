@@ -29,7 +29,10 @@ test('the canvas shows the restaurant in its own colours', async () => {
   try {
     const page = await browser.newPage({ viewport: { width: 640, height: 360 } });
     await page.goto(server.url);
-    await h.waitFor(page, h.playing(30), 'thirty frames');
+    const playing = await h.waitFor(page, h.playing(30), 'thirty frames');
+    // The page times its own work of each frame.
+    const work = playing.frameWorkMs;
+    assert.ok(work.frames >= 10 && work.median > 0 && work.p99 >= work.median, JSON.stringify(work));
     const { data, width, height } = await canvasPixels(page);
     assert.equal(width, 640);
     assert.equal(height, 360);
