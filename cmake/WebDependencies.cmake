@@ -55,9 +55,6 @@ target_link_libraries(web_Detour INTERFACE Detour Recast)
 target_link_libraries(web_DetourCrowd INTERFACE DetourCrowd Detour Recast)
 
 # The JSON reader reports a damaged file by exception: without them a bad save would stop
-# the page instead of being set aside. WebAssembly's own exceptions (every browser of
-# today's phones runs them: Safari from 15.2, Chrome from 95, Firefox from 100): the
-# emulated ones send every call that may throw through JavaScript and make the wasm file
-# larger.
-add_compile_options(-fwasm-exceptions -Wno-deprecated-experimental-coroutine)
-add_link_options(-fwasm-exceptions)
+# the page instead of being set aside.
+add_compile_options(-fexceptions -Wno-deprecated-experimental-coroutine)
+add_link_options(-fexceptions)
