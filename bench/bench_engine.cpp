@@ -7,6 +7,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+#include <memory>
+
 namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
@@ -73,6 +76,31 @@ void BM_FixedStepWith1000StayingPairs(benchmark::State& state) {
   state.counters["pairs"] = static_cast<double>(scene.Physics().PairCount());
 }
 BENCHMARK(BM_FixedStepWith1000StayingPairs)->Unit(benchmark::kMicrosecond);
+
+// Destroying a scene of N colliders spread over a floor: solids, triggers, and bodies
+// each standing in a trigger.
+void BM_TeardownOfColliders(benchmark::State& state) {
+  const int count = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    auto scene = std::make_unique<eng::Scene>();
+    for (int i = 0; i < count; ++i) {
+      auto& o = scene->CreateObject("o");
+      const int spot = i % 10 == 1 ? i - 1 : i;  // each body stands in the trigger before it
+      o.transform.SetPosition({float(spot % 200) * 3.0f, 0.0f, float(spot / 200) * 3.0f});
+      auto& c = o.AddComponent<eng::Collider>();
+      switch (i % 10) {
+        case 0: c.isTrigger = true; break;
+        case 1: o.AddComponent<eng::Rigidbody>().isKinematic = true; break;
+        default: break;  // solids
+      }
+    }
+    scene->Step(0.02f);
+    const auto start = std::chrono::steady_clock::now();
+    scene.reset();
+    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+  }
+}
+BENCHMARK(BM_TeardownOfColliders)->Arg(2000)->Arg(20000)->Arg(40000)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // Two tweens a frame, as the camera starts them, for 100,000 frames: slots stay few.
 void BM_TwoTweensAFrameFor100000Frames(benchmark::State& state) {

@@ -15,11 +15,14 @@ struct Font::Face {
 
 namespace {
 
-// Printable ASCII, and the few signs the game's labels use beyond it.
+constexpr uint32_t kGlyphRanges[][2] = {
+#include "render/FontGlyphs.inc"
+};
+
 std::vector<uint32_t> GlyphSet() {
   std::vector<uint32_t> set;
-  for (uint32_t c = 32; c < 127; ++c) set.push_back(c);
-  for (uint32_t c : {0xB0u, 0xD7u, 0x2022u, 0x2026u, 0x20ACu, 0xFFFDu}) set.push_back(c);
+  for (const auto& range : kGlyphRanges)
+    for (uint32_t c = range[0]; c <= range[1]; ++c) set.push_back(c);
   return set;
 }
 

@@ -182,6 +182,7 @@ void WebPage::Frame() {
   ForgetOptions();
   Vibrate();
   PlaceControls();
+  frameWork_.Add(emscripten_get_now() - now);
 }
 
 void WebPage::ForgetOptions() {
@@ -354,6 +355,8 @@ std::string WebPage::Status() {
   status["syncs"] = {{"started", WebStorage::SyncsStarted()},
                      {"finished", WebStorage::SyncsFinished()},
                      {"failed", WebStorage::SyncsFailed()}};
+  status["frameWorkMs"] = {{"median", frameWork_.Quantile(0.5)}, {"p99", frameWork_.Quantile(0.99)},
+                           {"frames", frameWork_.Count()}};
   if (const eng::GameObject* player = scene.FindFirstWithTag("Player")) {
     const eng::Vec3 p = player->transform.Position();
     status["player"] = {p.x, p.y, p.z};

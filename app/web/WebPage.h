@@ -14,7 +14,8 @@
 //   browser can, and the settings' switch is on), the screen kept awake while the game
 //   plays, the interface inside the screen's safe area. The page's own controls (full
 //   screen, install) are placed where no control of the game is.
-// - Status() tells how the game stands, as JSON, for the page's tests and for debugging.
+// - Status() tells how the game stands (and how long the page's own work takes a frame),
+//   as JSON, for the page's tests, its benchmark and for debugging.
 #include "app/AutoplayBot.h"
 #include "app/CommandLine.h"
 #include "app/GameLoop.h"
@@ -22,6 +23,7 @@
 #include "app/GameTally.h"
 #include "app/SessionRecorder.h"
 #include "app/web/WebAudioOutput.h"
+#include "app/web/FrameTimes.h"
 #include "app/web/WebCanvas.h"
 
 #include <emscripten/html5.h>
@@ -85,6 +87,7 @@ private:
   WebAudioOutput audio_;
   std::set<std::string> keys_;
   double lastFrame_ = 0.0;
+  FrameTimes frameWork_;  // the time of each frame's own work
   bool quit_ = false;
   int freshSyncs_ = -1;  // with ?fresh: the syncs that carry the old save's removal
   size_t purchases_ = 0;

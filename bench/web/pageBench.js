@@ -1,8 +1,16 @@
-// The page in headless Chromium (software WebGL): time from navigation to the first game
-// frame, and frames per second while the bot plays, at a phone's 390 x 844 (at 1x and
-// 3x pixels) and at 1280 x 720. Run by hand after scripts/build-web:
+// The page in headless Chromium (software WebGL), at a phone's 390 x 844 (at 1x and 3x
+// pixels) and at 1280 x 720: time from navigation to the first game frame and frames per
+// second while the bot plays a new game; then the page's own work a frame (the wasm's
+// simulation and draw calls, as the page's status tells it: median and 99th percentile)
+// at the busy moment of a game: every machine bought, the queue full, coins flying.
+// Run by hand after scripts/build-web:
 //   node bench/web/pageBench.js [SECONDS]
 'use strict';
+const { execFileSync } = require('node:child_process');
+const fs = require('node:fs');
+const os = require('node:os');
+const path = require('node:path');
+const zlib = require('node:zlib');
 const h = require('../../tests/web/pageHarness.js');
 
 const seconds = Number(process.argv[2] || 5);
@@ -12,13 +20,48 @@ const shapes = [
   { name: '1280x720', viewport: { width: 1280, height: 720 }, deviceScaleFactor: 1 },
 ];
 
+// A game with everything bought: the headless game for node plays a quarter of an hour
+// from a save with money enough for every purchase.
+function busySave() {
+  const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'restaurant-page-bench-'));
+  try {
+    fs.writeFileSync(path.join(folder, 'savegame.json'), '{"playerMoney": 1000000}');
+    execFileSync('node', ['--no-experimental-fetch', path.join(h.root, 'build-web', 'app', 'web', 'restaurant.js'),
+                          '--headless', '--autoplay', '--seconds', '900', '--speed', '0', '--data-dir', folder],
+                 { stdio: 'ignore' });
+    return fs.readFileSync(path.join(folder, 'savegame.json'));
+  } finally {
+    fs.rmSync(folder, { recursive: true, force: true });
+  }
+}
+
+// Puts `save` in the page's IndexedDB while no game runs (the page at another address).
+async function storeSave(page, url, save) {
+  await page.goto(url + 'manifest.webmanifest');
+  await page.evaluate((bytes) => new Promise((resolve, reject) => {
+    const open = indexedDB.open('/data');
+    open.onerror = () => reject(open.error);
+    open.onsuccess = () => {
+      const tx = open.result.transaction('FILE_DATA', 'readwrite');
+      tx.objectStore('FILE_DATA').put({ timestamp: new Date(), mode: 0o100644, contents: new Uint8Array(bytes) },
+                                      '/data/savegame.json');
+      tx.oncomplete = () => { open.result.close(); resolve(); };
+      tx.onerror = () => reject(tx.error);
+    };
+  }), Array.from(save));
+}
+
+const ms = (v) => v.toFixed(2).padStart(6);
+
 (async () => {
+  const save = busySave();
   const server = await h.serve();
   try {
     for (const shape of shapes) {
-      const browser = await h.launch();
+      const { context, close } = await h.launchPersistent({ viewport: shape.viewport,
+                                                            deviceScaleFactor: shape.deviceScaleFactor });
       try {
-        const page = await browser.newPage({ viewport: shape.viewport, deviceScaleFactor: shape.deviceScaleFactor });
+        const page = await context.newPage();
         const start = Date.now();
         await page.goto(server.url + '?autoplay&fresh');
         await h.waitFor(page, h.playing(1), 'the first frame');
@@ -29,13 +72,27 @@ const shapes = [
         await page.waitForTimeout(seconds * 1000);
         const to = await h.status(page);
         const fps = (to.frames - from.frames) / ((Date.now() - t0) / 1000);
+        await h.waitFor(page, h.synced, 'the save in IndexedDB');
+
+        await storeSave(page, server.url, save);
+        await page.goto(server.url + '?autoplay');
+        const busyFrom = await h.waitFor(page, h.playing(60), 'the busy game');
+        // The status keeps the last frames' times: wait until all of them are busy ones.
+        const busy = await h.waitFor(page, (s) => s.frames >= busyFrom.frames + 300, 'the busy game\'s frames', 300000);
+        const work = busy.frameWorkMs;
         console.log(`${shape.name.padEnd(11)} first frame ${String(firstFrameMs).padStart(5)} ms   ` +
-                    `${fps.toFixed(1)} fps (${to.size[0]}x${to.size[1]} pixels)`);
+                    `${fps.toFixed(1)} fps (${to.size[0]}x${to.size[1]} pixels)   busy: own work a frame ` +
+                    `median ${ms(work.median)} ms, p99 ${ms(work.p99)} ms (${work.frames} frames, ` +
+                    `${Object.values(busy.machines).filter((m) => m.active).length} machines)`);
       } finally {
-        await browser.close();
+        await close();
       }
     }
   } finally {
     await server.close();
   }
+  let gzipped = 0;
+  for (const name of fs.readdirSync(h.pageDir))
+    gzipped += zlib.gzipSync(fs.readFileSync(path.join(h.pageDir, name)), { level: 9 }).length;
+  console.log(`page download: ${(gzipped / 1e6).toFixed(3)} MB gzipped`);
 })();

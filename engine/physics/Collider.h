@@ -58,7 +58,12 @@ private:
   struct State {
     uint32_t id = 0;
     Rigidbody* body = nullptr;
-    bool swept = false;  // in the physics sweep list
+    int32_t listIndex = -1;   // in the physics world's list of colliders
+    bool swept = false;       // in the physics sweep list, at entryIndex
+    int32_t entryIndex = -1;
+    // The first of this collider's pairs, while pairsBuilt is the world's count.
+    int32_t firstPair = -1;
+    uint64_t pairsBuilt = 0;
     // The world shape last worked out, and what it was worked out from.
     WorldShape world;
     uint64_t worldVersion = 0;

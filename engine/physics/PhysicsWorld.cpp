@@ -112,7 +112,12 @@ bool BoxBox(const WorldShape& A, const WorldShape& B) {
 constexpr float kCellSize = 4.0f;
 constexpr int64_t kMaxCellsPerEntry = 64;
 
-int CellOf(float v) { return static_cast<int>(std::floor(v / kCellSize)); }
+// floor(v / kCellSize), without a call to the library's floor.
+int CellOf(float v) {
+  const float x = v / kCellSize;
+  const int i = static_cast<int>(x);
+  return x < static_cast<float>(i) ? i - 1 : i;
+}
 
 size_t CellHash(int x, int z) {
   return (static_cast<size_t>(static_cast<uint32_t>(x)) * 73856093u) ^ (static_cast<size_t>(static_cast<uint32_t>(z)) * 19349663u);
@@ -122,6 +127,11 @@ bool IsRound(const WorldShape& s) { return s.shape != ColliderShape::Box; }
 
 // Box-local view of a round shape's segment.
 void ToBoxLocal(const WorldShape& box, const WorldShape& round, Vec3& a, Vec3& b) {
+  if (box.rotation == IdentityQuat()) {  // most boxes stand square: turning by nothing is exact
+    a = round.segmentA - box.center;
+    b = round.segmentB - box.center;
+    return;
+  }
   const Quat inv = glm::inverse(box.rotation);
   a = inv * (round.segmentA - box.center);
   b = inv * (round.segmentB - box.center);
@@ -165,31 +175,79 @@ bool PhysicsWorld::Overlap(const WorldShape& a, const WorldShape& b) {
 
 void PhysicsWorld::Add(Collider& c) {
   c.state_.id = nextId_++;
+  c.state_.listIndex = static_cast<int32_t>(colliders_.size());
   colliders_.push_back(&c);
 }
 
 void PhysicsWorld::Remove(Collider& c) {
   EndPairs(c);
-  colliders_.erase(std::remove(colliders_.begin(), colliders_.end(), &c), colliders_.end());
+  colliders_[c.state_.listIndex] = nullptr;
+  ++colliderHoles_;
   if (c.state_.swept) {
-    entries_.erase(std::remove_if(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.collider == &c; }),
-                   entries_.end());
+    entries_[c.state_.entryIndex].collider = nullptr;
     c.state_.swept = false;
   }
 }
 
-void PhysicsWorld::Add(Rigidbody& b) { bodies_.push_back(&b); }
+void PhysicsWorld::Add(Rigidbody& b) {
+  b.state_.listIndex = static_cast<int32_t>(bodies_.size());
+  bodies_.push_back(&b);
+}
 
-void PhysicsWorld::Remove(Rigidbody& b) { bodies_.erase(std::remove(bodies_.begin(), bodies_.end(), &b), bodies_.end()); }
+void PhysicsWorld::Remove(Rigidbody& b) {
+  bodies_[b.state_.listIndex] = nullptr;
+  ++bodyHoles_;
+}
+
+template <class T>
+void PhysicsWorld::CloseHoles(std::vector<T*>& list, size_t& holes) {
+  if (holes == 0) return;
+  size_t kept = 0;
+  for (T* item : list)
+    if (item) {
+      item->state_.listIndex = static_cast<int32_t>(kept);
+      list[kept++] = item;
+    }
+  list.resize(kept);
+  holes = 0;
+}
 
 void PhysicsWorld::EndPairs(const Collider& c) {
-  ++pairsEpoch_;
-  pairs_.erase(std::remove_if(pairs_.begin(), pairs_.end(),
-                              [&](const Pair& p) { return p.a.Unchecked() == &c || p.b.Unchecked() == &c; }),
-               pairs_.end());
+  if (c.state_.pairsBuilt != pairsBuilt_) return;  // none since pairs_ was last built
+  for (int32_t k = c.state_.firstPair; k >= 0;) {
+    PairLinks& links = links_[k];
+    const int side = pairs_[k].a.Unchecked() == &c ? 0 : 1;
+    if (!links.ended) {
+      links.ended = true;
+      ++endedPairs_;
+    }
+    k = links.next[side];
+  }
+  c.state_.firstPair = -1;
+}
+
+void PhysicsWorld::LinkPairs() {
+  ++pairsBuilt_;
+  endedPairs_ = 0;
+  links_.resize(pairs_.size());
+  for (size_t k = 0; k < pairs_.size(); ++k) {
+    Collider* sides[2] = {pairs_[k].a.Unchecked(), pairs_[k].b.Unchecked()};
+    for (int side = 0; side < 2; ++side) {
+      Collider::State& st = sides[side]->state_;
+      if (st.pairsBuilt != pairsBuilt_) {
+        st.pairsBuilt = pairsBuilt_;
+        st.firstPair = -1;
+      }
+      links_[k].next[side] = st.firstPair;
+      st.firstPair = static_cast<int32_t>(k);
+    }
+    links_[k].ended = false;
+  }
 }
 
 void PhysicsWorld::Step(float dt) {
+  CloseHoles(colliders_, colliderHoles_);
+  CloseHoles(bodies_, bodyHoles_);
   MoveBodies(dt);
   UpdatePairs();
   if (afterStep_) afterStep_();
@@ -209,7 +267,7 @@ bool CanPair(const Collider& c) { return c.IsActiveInScene() && (c.isTrigger || 
 bool PhysicsWorld::IsPaired(const Collider& a, const Collider& b) const {
   const uint64_t key = PairKey(a, b);
   auto it = std::lower_bound(pairs_.begin(), pairs_.end(), key, [](const Pair& p, uint64_t k) { return p.key < k; });
-  return it != pairs_.end() && it->key == key;
+  return it != pairs_.end() && it->key == key && !IsEnded(static_cast<size_t>(it - pairs_.begin()));
 }
 
 std::vector<PhysicsWorld::PairFault> PhysicsWorld::AuditPairs() const {
@@ -217,7 +275,7 @@ std::vector<PhysicsWorld::PairFault> PhysicsWorld::AuditPairs() const {
   std::vector<uint64_t> listed;
   for (size_t i = 0; i < pairs_.size(); ++i) {
     const Pair& p = pairs_[i];
-    if (!p.a || !p.b || !CanPair(*p.a) || !CanPair(*p.b)) continue;
+    if (IsEnded(i) || !p.a || !p.b || !CanPair(*p.a) || !CanPair(*p.b)) continue;
     if (i > 0 && pairs_[i - 1].key == p.key)
       faults.push_back({PairFault::Kind::Repeated, p.a.Get(), p.b.Get()});
     else
@@ -228,6 +286,7 @@ std::vector<PhysicsWorld::PairFault> PhysicsWorld::AuditPairs() const {
     for (size_t j = i + 1; j < entries_.size(); ++j) {
       const Entry& x = entries_[i];
       const Entry& y = entries_[j];
+      if (!x.collider || !y.collider) continue;  // removed since the step
       if (!(x.trigger || y.trigger) || !(x.dynamic || y.dynamic)) continue;
       if (&x.collider->Owner() == &y.collider->Owner() || !CanPair(*x.collider) || !CanPair(*y.collider)) continue;
       if (Overlap(x.shape, y.shape)) expected.push_back({PairKey(*x.collider, *y.collider), {x.collider, y.collider}});
@@ -277,7 +336,7 @@ void PhysicsWorld::PushOut(Rigidbody& body) {
       me.segmentA = me.segmentB = me.center;
     }
     for (Collider* other : colliders_) {
-      if (other == own || other->isTrigger || other->Body() || !other->IsActiveInScene()) continue;
+      if (!other || other == own || other->isTrigger || other->Body() || !other->IsActiveInScene()) continue;
       const WorldShape s = other->World();
       if (!Overlap(me, s)) continue;
       Vec3 push{0.0f};
@@ -324,18 +383,20 @@ void PhysicsWorld::PushOut(Rigidbody& body) {
 
 void PhysicsWorld::UpdatePairs() {
   for (Collider* c : colliders_)
-    if (!c->state_.swept && CanPair(*c)) {
+    if (c && !c->state_.swept && CanPair(*c)) {
       c->state_.swept = true;
       entries_.push_back({c, Ref<Collider>(c), {}, false, false});
     }
   size_t kept = 0;
   for (size_t i = 0; i < entries_.size(); ++i) {
     Collider* c = entries_[i].collider;
+    if (!c) continue;  // removed
     if (!CanPair(*c)) {
       c->state_.swept = false;
       continue;
     }
     if (kept != i) entries_[kept].ref = entries_[i].ref;
+    c->state_.entryIndex = static_cast<int32_t>(kept);
     Entry& e = entries_[kept++];
     e.collider = c;
     e.shape = c->World();
@@ -382,12 +443,11 @@ void PhysicsWorld::UpdatePairs() {
         for (int32_t n = cellHeads_[h]; n >= 0; n = cellNodes_[n].next) {
           const CellNode& node = cellNodes_[n];
           if (node.cellX != cx || node.cellZ != cz) continue;  // another cell in the same bucket
-          const Bounds& b = bounds_[node.entry];
           // Only in the cell where the two meet first, so each pair comes up once.
-          if (std::max(a.cellX0, b.cellX0) != cx || std::max(a.cellZ0, b.cellZ0) != cz) continue;
+          if (std::max(a.cellX0, node.entryX0) != cx || std::max(a.cellZ0, node.entryZ0) != cz) continue;
           consider(node.entry, i);
         }
-        cellNodes_.push_back({i, cellHeads_[h], cx, cz});
+        cellNodes_.push_back({i, cellHeads_[h], cx, cz, a.cellX0, a.cellZ0});
         cellHeads_[h] = static_cast<int32_t>(cellNodes_.size() - 1);
       }
   }
@@ -398,12 +458,17 @@ void PhysicsWorld::UpdatePairs() {
       if (j == i || (std::find(oversized_.begin(), oversized_.begin() + k, j) != oversized_.begin() + k)) continue;
       consider(i, j);
     }
-  std::sort(found_.begin(), found_.end(), [](const Pair& p, const Pair& q) { return p.key < q.key; });
+  // Found in the order of the entries, which is mostly the order of the keys already.
+  auto byKey = [](const Pair& p, const Pair& q) { return p.key < q.key; };
+  if (!std::is_sorted(found_.begin(), found_.end(), byKey)) std::sort(found_.begin(), found_.end(), byKey);
 
-  // Compare with the pairs of the last step: leaves, then enters, then stays.
+  // Compare with the pairs of the last step (those not ended since): leaves, then
+  // enters, then stays.
   std::vector<Pair>& previous = previous_;
   previous.swap(pairs_);
-  pairs_ = found_;
+  pairs_.swap(found_);
+  previousLinks_.swap(links_);
+  LinkPairs();
   auto& left = left_;
   auto& entered = entered_;
   auto& stayed = stayed_;
@@ -411,42 +476,39 @@ void PhysicsWorld::UpdatePairs() {
   entered.clear();
   stayed.clear();
   size_t i = 0, j = 0;
-  while (i < previous.size() || j < found_.size()) {
-    if (j == found_.size() || (i < previous.size() && previous[i].key < found_[j].key)) {
+  while (i < previous.size() || j < pairs_.size()) {
+    if (i < previous.size() && previousLinks_[i].ended) {
+      ++i;
+    } else if (j == pairs_.size() || (i < previous.size() && previous[i].key < pairs_[j].key)) {
       left.push_back(&previous[i++]);
-    } else if (i == previous.size() || found_[j].key < previous[i].key) {
-      entered.push_back(&found_[j++]);
+    } else if (i == previous.size() || pairs_[j].key < previous[i].key) {
+      entered.push_back(static_cast<uint32_t>(j++));
     } else {
-      stayed.push_back(&found_[j]);
+      stayed.push_back(static_cast<uint32_t>(j));
       ++i;
       ++j;
     }
   }
-  // Each call may deactivate or destroy either side; check before every call.
+  // Each call may deactivate or destroy either side, which ends their pairs; check
+  // before every call.
   auto live = [](const Pair& p) {
     return p.a && p.b && p.a->IsActiveInScene() && p.b->IsActiveInScene();
-  };
-  // A call that deactivates something ends its pairs; only then is the list searched.
-  const uint64_t epoch = pairsEpoch_;
-  auto stillPaired = [this, epoch](const Pair& p) {
-    return pairsEpoch_ == epoch ||
-           std::binary_search(pairs_.begin(), pairs_.end(), p, [](const Pair& x, const Pair& y) { return x.key < y.key; });
   };
   for (const Pair* p : left) {
     if (!live(*p)) continue;
     Dispatch(kHookLeave, *p->a, *p->b);
     if (live(*p)) Dispatch(kHookLeave, *p->b, *p->a);
   }
-  for (const Pair* p : entered) {
-    if (!live(*p) || !stillPaired(*p)) continue;
-    Dispatch(kHookEnter, *p->a, *p->b);
-    if (live(*p) && stillPaired(*p)) Dispatch(kHookEnter, *p->b, *p->a);
-  }
-  for (const Pair* p : stayed) {
-    if (!live(*p) || !stillPaired(*p)) continue;
-    Dispatch(kHookStay, *p->a, *p->b);
-    if (live(*p) && stillPaired(*p)) Dispatch(kHookStay, *p->b, *p->a);
-  }
+  auto call = [&](uint32_t hook, const std::vector<uint32_t>& list) {
+    for (uint32_t k : list) {
+      const Pair& p = pairs_[k];
+      if (IsEnded(k) || !live(p)) continue;
+      Dispatch(hook, *p.a, *p.b);
+      if (!IsEnded(k) && live(p)) Dispatch(hook, *p.b, *p.a);
+    }
+  };
+  call(kHookEnter, entered);
+  call(kHookStay, stayed);
 }
 
 void PhysicsWorld::Dispatch(uint32_t hook, Collider& self, Collider& other) {
@@ -474,7 +536,7 @@ bool PhysicsWorld::RayCast(Vec3 origin, Vec3 direction, float maxDistance, RayHi
   bool any = false;
   float best = maxDistance;
   for (Collider* c : colliders_) {
-    if (!c->Owner().IsActiveInScene() || (c->isTrigger && !hitTriggers)) continue;
+    if (!c || !c->Owner().IsActiveInScene() || (c->isTrigger && !hitTriggers)) continue;
     const WorldShape s = c->World();
     float t = 0.0f;
     bool ok = false;

@@ -32,7 +32,7 @@ public:
   bool RayCast(Vec3 origin, Vec3 direction, float maxDistance, RayHit& hit, bool hitTriggers = true) const;
   // Colliders overlapping each other right now (any kind).
   static bool Overlap(const WorldShape& a, const WorldShape& b);
-  size_t PairCount() const { return pairs_.size(); }
+  size_t PairCount() const { return pairs_.size() - endedPairs_; }
   // Whether the two colliders are a pair now (either order).
   bool IsPaired(const Collider& a, const Collider& b) const;
 
@@ -59,12 +59,23 @@ private:
     uint64_t key;
     Ref<Collider> a, b;
   };
+  // Beside each pair of pairs_: the next pair of each side (a collider's pairs are a list
+  // through these, so ending them costs only their number), and whether it has ended.
+  struct PairLinks {
+    int32_t next[2];
+    bool ended;
+  };
 
   void Add(Collider& c);
   void Remove(Collider& c);
   void Add(Rigidbody& b);
   void Remove(Rigidbody& b);
   void EndPairs(const Collider& c);
+  void LinkPairs();
+  bool IsEnded(size_t pair) const { return links_[pair].ended; }
+  // Removed colliders and bodies leave a hole in their list until the next step closes it.
+  template <class T>
+  static void CloseHoles(std::vector<T*>& list, size_t& holes);
   void MoveBodies(float dt);
   void PushOut(Rigidbody& body);
   void UpdatePairs();
@@ -73,10 +84,13 @@ private:
   Scene& scene_;
   std::function<void()> afterStep_;
   uint32_t nextId_ = 1;
-  std::vector<Collider*> colliders_;
+  std::vector<Collider*> colliders_;  // in the order they came, with holes
   std::vector<Rigidbody*> bodies_;
-  std::vector<Pair> pairs_;  // sorted by key
-  uint64_t pairsEpoch_ = 0;  // counts removals from pairs_
+  size_t colliderHoles_ = 0, bodyHoles_ = 0;
+  std::vector<Pair> pairs_;  // sorted by key; ended pairs stay until the next step
+  std::vector<PairLinks> links_;
+  size_t endedPairs_ = 0;
+  uint64_t pairsBuilt_ = 0;  // counts the times pairs_ was rebuilt
   // Colliders that can take part in a pair, with their shapes of this step.
   struct Entry {
     Collider* collider;
@@ -97,6 +111,7 @@ private:
     uint32_t entry;
     int32_t next;
     int cellX, cellZ;  // buckets are shared by cells whose hashes collide
+    int entryX0, entryZ0;  // the entry's low corner cell, copied from its bounds
   };
   std::vector<Bounds> bounds_;
   std::vector<int32_t> cellHeads_;
@@ -104,7 +119,9 @@ private:
   std::vector<uint32_t> oversized_;  // entries too large for the grid: tested against all
   // Scratch lists of a step, kept to reuse their memory.
   std::vector<Pair> found_, previous_;
-  std::vector<const Pair*> left_, entered_, stayed_;
+  std::vector<PairLinks> previousLinks_;
+  std::vector<const Pair*> left_;
+  std::vector<uint32_t> entered_, stayed_;  // indices into pairs_
 };
 
 }  // namespace eng

@@ -29,6 +29,7 @@ private:
     Vec3 velocity{0.0f};
     Vec3 lastStepPosition{0.0f};
     bool moved = false;
+    int32_t listIndex = -1;  // in the physics world's list of bodies
   };
   InstanceState<State> state_;
 };

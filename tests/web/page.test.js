@@ -16,7 +16,10 @@ test('the canvas shows the restaurant in its own colours', async () => {
   try {
     const page = await browser.newPage({ viewport: { width: 640, height: 360 } });
     await page.goto(server.url);
-    await h.waitFor(page, h.playing(30), 'thirty frames');
+    const playing = await h.waitFor(page, h.playing(30), 'thirty frames');
+    // The page times its own work of each frame.
+    const work = playing.frameWorkMs;
+    assert.ok(work.frames >= 10 && work.median > 0 && work.p99 >= work.median, JSON.stringify(work));
     const drawn = await page.evaluate(h.drawnPicture);
     assert.equal(drawn.width, 640);
     assert.equal(drawn.height, 360);

@@ -91,6 +91,62 @@ TEST_F(PhysicsTest, DeactivationEndsThePairSilentlyAndReactivationEntersAgain) {
   EXPECT_EQ(volume->leaves, 0);
 }
 
+// A zone that switches another body off during its own calls.
+struct Switcher : eng::Behaviour {
+  std::string trigger;  // the body whose stay does it
+  eng::GameObject* victim = nullptr;
+  std::vector<std::string> stays;
+  void OnStayInVolume(eng::Collider& other) override {
+    stays.push_back(other.Owner().Name());
+    if (other.Owner().Name() == trigger && victim) {
+      victim->SetActive(false);
+      victim = nullptr;
+    }
+  }
+};
+
+TEST_F(PhysicsTest, EndingOneCollidersPairsLeavesTheOthersAndTheRestOfTheCalls) {
+  auto& hub = scene.CreateObject("hub");
+  auto& hc = hub.AddComponent<eng::Collider>();
+  hc.isTrigger = true;
+  hc.size = {4, 2, 4};
+  auto& switcher = hub.AddComponent<Switcher>();
+  std::vector<eng::GameObject*> bodies;
+  for (const char* name : {"b1", "b2", "b3"}) {
+    auto& b = scene.CreateObject(name);
+    b.AddComponent<eng::Rigidbody>().isKinematic = true;
+    b.AddComponent<eng::Collider>().shape = "sphere";
+    bodies.push_back(&b);
+  }
+  auto& hubCollider = *hub.GetComponent<eng::Collider>();
+  auto collider = [&](int i) -> eng::Collider& { return *bodies[i]->GetComponent<eng::Collider>(); };
+  FixedSteps(2);  // b1..b3 enter the hub (and the zone), then stay
+  ASSERT_EQ(switcher.stays, (std::vector<std::string>{"b1", "b2", "b3"}));
+  switcher.stays.clear();
+  // b1's stay switches b2 off: b2's pairs end at once, silently; b3's go on.
+  switcher.trigger = "b1";
+  switcher.victim = bodies[1];
+  FixedSteps(1);
+  EXPECT_EQ(switcher.stays, (std::vector<std::string>{"b1", "b3"}));
+  EXPECT_TRUE(scene.Physics().IsPaired(hubCollider, collider(0)));
+  EXPECT_FALSE(scene.Physics().IsPaired(hubCollider, collider(1)));
+  EXPECT_FALSE(scene.Physics().IsPaired(*volume->Owner().GetComponent<eng::Collider>(), collider(1)));
+  EXPECT_TRUE(scene.Physics().IsPaired(hubCollider, collider(2)));
+  EXPECT_EQ(scene.Physics().PairCount(), 4u);  // b1 and b3 in the hub and in the zone
+  // Destroyed between steps: its pairs go with it, and a new body takes part at once.
+  scene.DestroyNow(*bodies[0]);
+  EXPECT_EQ(scene.Physics().PairCount(), 2u);
+  auto& b4 = scene.CreateObject("b4");
+  b4.AddComponent<eng::Rigidbody>().isKinematic = true;
+  b4.AddComponent<eng::Collider>().shape = "sphere";
+  switcher.stays.clear();
+  FixedSteps(2);
+  EXPECT_EQ(switcher.stays, (std::vector<std::string>{"b3", "b3", "b4"}));
+  EXPECT_EQ(scene.Physics().PairCount(), 4u);
+  EXPECT_EQ(volume->leaves, 0);
+  EXPECT_TRUE(scene.Physics().AuditPairs().empty());
+}
+
 TEST_F(PhysicsTest, AWalkInsideALargeVolumeIsOneEnterAndNoLeave) {
   // A volume over many grid cells, some of which share a hash bucket: every spot inside it
   // must pair the body with it exactly once.
