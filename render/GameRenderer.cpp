@@ -81,29 +81,20 @@ void GameRenderer::DrawElement(const eng::GameObject& object, const UiFrame& fra
   if (const eng::Text* text = object.GetComponent<eng::Text>()) painter.DrawText(*text, frame);
 }
 
-void GameRenderer::DrawWorldCanvases(const eng::Scene& scene, const eng::Camera& camera, UiPainter& painter) {
-  const eng::Transform& eye = camera.OwnerTransform();
-  const Vec3 eyePos = eye.Position();
+void GameRenderer::DrawWorldCanvases(const eng::Scene& scene, const eng::Camera& camera, Vec2 size,
+                                     UiPainter& painter) {
+  const Vec3 eyePos = camera.OwnerTransform().Position();
   auto canvases = RootCanvases(scene, true);
   // Far ones first, so nearer labels blend over them.
   std::stable_sort(canvases.begin(), canvases.end(), [&](const eng::Canvas* a, const eng::Canvas* b) {
     return glm::distance(a->OwnerTransform().Position(), eyePos) > glm::distance(b->OwnerTransform().Position(), eyePos);
   });
+  const std::vector<UiFrame> topPanels = TopPanels(scene, size);
   for (const eng::Canvas* canvas : canvases) {
     const eng::GameObject& object = canvas->Owner();
-    const eng::Transform& t = object.transform;
-    // An unturned canvas faces the camera; a turned one (a floor marking) lies as it is turned.
-    const eng::Quat rotation = t.Rotation();
-    const bool facesCamera = std::abs(rotation.w) > 0.99999f;
-    const Vec3 right = facesCamera ? eye.Right() : t.Right();
-    const Vec3 up = facesCamera ? eye.Up() : t.Up();
-    const Vec3 scale = t.LossyScale();
-    const float perPixel = canvas->pixelsPerUnit > 0.0f ? 1.0f / canvas->pixelsPerUnit : 0.01f;
+    const CanvasPlane plane = WorldCanvasPlane(object, camera, size, topPanels);
+    painter.SetPlane(plane.origin, plane.axisX, plane.axisY);
     const UiFrame root = WorldCanvasFrame(object);
-    const eng::Rect* rect = object.GetComponent<eng::Rect>();
-    const Vec2 pivot = rect ? rect->pivot : Vec2(0.5f);
-    const Vec3 axisX = right * perPixel * scale.x, axisY = -up * perPixel * scale.y;
-    painter.SetPlane(t.Position() - axisX * (pivot.x * root.size.x) - axisY * (pivot.y * root.size.y), axisX, axisY);
     DrawElement(object, root, {}, painter);
     VisitCanvas(object, root, [&](const eng::GameObject& o, const UiFrame& f) { DrawElement(o, f, {}, painter); });
   }
@@ -150,7 +141,7 @@ void GameRenderer::Draw(const eng::Scene& scene, Vec2 size, const HudState& hud)
       painter.SetPlane(s.position + Vec3(-s.radius, 0.02f, -s.radius), {1, 0, 0}, {0, 0, 1});
       painter.DrawSprite("shadow", Vec2(0.0f), Vec2(2.0f * s.radius), {0.0f, 0.0f, 0.0f, 0.38f});
     }
-    DrawWorldCanvases(scene, *camera, painter);
+    DrawWorldCanvases(scene, *camera, size, painter);
     gl_.Enable(GL_DEPTH_TEST);
     gl_.DepthFunc(GL_LEQUAL);
     gl_.DepthMask(GL_FALSE);

@@ -53,7 +53,7 @@ public:
   size_t InterfaceVertexCount() const { return interfaceVertices_; }
 
 private:
-  void DrawWorldCanvases(const eng::Scene& scene, const eng::Camera& camera, UiPainter& painter);
+  void DrawWorldCanvases(const eng::Scene& scene, const eng::Camera& camera, Vec2 size, UiPainter& painter);
   void DrawElement(const eng::GameObject& object, const UiFrame& frame, const HudState& hud, UiPainter& painter);
   void DrawScreen(const eng::Scene& scene, Vec2 size, const HudState& hud, UiPainter& painter);
 

@@ -1,5 +1,6 @@
 #include "render/UiLayout.h"
 
+#include "engine/input/Camera.h"
 #include "engine/input/Input.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Button.h"
@@ -8,8 +9,16 @@
 #include "engine/ui/Rect.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace render {
+
+namespace {
+
+// The gap kept between a sign brought down and the panel above it, of the screen's height.
+constexpr float kSignGap = 0.008f;
+
+}  // namespace
 
 float HudScale(Vec2 screenSize) {
   const float shortSide = std::min(screenSize.x, screenSize.y);
@@ -37,6 +46,66 @@ UiFrame SafeScreenFrame(const eng::Scene& scene, Vec2 screenSize) {
 UiFrame WorldCanvasFrame(const eng::GameObject& canvasObject) {
   const eng::Rect* rect = canvasObject.GetComponent<eng::Rect>();
   return {Vec2(0.0f), Vec2(1.0f), rect ? rect->size : eng::Rect().size};
+}
+
+CanvasPlane WorldCanvasPlane(const eng::GameObject& canvasObject, const eng::Camera& camera, Vec2 screenSize,
+                             const std::vector<UiFrame>& topPanels) {
+  const eng::Transform& t = canvasObject.transform;
+  const eng::Transform& eye = camera.OwnerTransform();
+  const eng::Canvas* canvas = canvasObject.GetComponent<eng::Canvas>();
+  CanvasPlane plane;
+  const bool facesCamera = std::abs(t.Rotation().w) > 0.99999f;
+  const eng::Vec3 right = facesCamera ? eye.Right() : t.Right();
+  const eng::Vec3 up = facesCamera ? eye.Up() : t.Up();
+  plane.standing = std::abs(up.y) >= 0.5f;
+  const float perPixel = canvas && canvas->pixelsPerUnit > 0.0f ? 1.0f / canvas->pixelsPerUnit : 0.01f;
+  const eng::Vec3 scale = t.LossyScale();
+  const UiFrame root = WorldCanvasFrame(canvasObject);
+  const eng::Rect* rect = canvasObject.GetComponent<eng::Rect>();
+  const Vec2 pivot = rect ? rect->pivot : Vec2(0.5f);
+  plane.axisX = right * perPixel * scale.x;
+  plane.axisY = -up * perPixel * scale.y;
+  plane.origin = t.Position() - plane.axisX * (pivot.x * root.size.x) - plane.axisY * (pivot.y * root.size.y);
+  if (!plane.standing || screenSize.y <= 0.0f) return plane;
+
+  // The sign's top corners and bottom middle on the screen, and the thing it stands over.
+  const eng::GameObject* under = t.Parent() ? t.Parent() : &canvasObject;
+  Vec2 topLeft, topRight, bottom, foot;
+  if (!camera.WorldToScreen(plane.origin, screenSize, topLeft) ||
+      !camera.WorldToScreen(plane.origin + plane.axisX * root.size.x, screenSize, topRight) ||
+      !camera.WorldToScreen(plane.origin + plane.axisX * (0.5f * root.size.x) + plane.axisY * root.size.y, screenSize,
+                            bottom) ||
+      !camera.WorldToScreen(under->transform.Position(), screenSize, foot))
+    return plane;
+  const float top = std::min(topLeft.y, topRight.y);
+  const float lo = std::min(topLeft.x, topRight.x), hi = std::max(topLeft.x, topRight.x);
+  float clear = 0.0f;
+  for (const UiFrame& panel : topPanels)
+    if (panel.Min().x < hi && lo < panel.Max().x) clear = std::max(clear, panel.Max().y);
+  clear += kSignGap * screenSize.y;
+  if (top >= clear || foot.y <= clear || foot.y > screenSize.y || foot.x < 0.0f || foot.x > screenSize.x) return plane;
+  const float down = std::min(clear - top, foot.y - bottom.y);
+  if (down <= 0.0f) return plane;
+  // Along the camera's up the sign keeps its depth, so a screen pixel is the same world
+  // length all the way down.
+  const float aspect = screenSize.x / screenSize.y;
+  const float depth = glm::dot(plane.origin - camera.Eye(aspect), eye.Forward());
+  const float worldPerPixel = 2.0f * depth * std::tan(glm::radians(camera.fieldOfView) * 0.5f) / screenSize.y;
+  plane.origin -= eye.Up() * (down * worldPerPixel);
+  return plane;
+}
+
+std::vector<UiFrame> TopPanels(const eng::Scene& scene, Vec2 screenSize) {
+  std::vector<UiFrame> out;
+  const UiFrame screen = SafeScreenFrame(scene, screenSize);
+  for (const eng::Canvas* canvas : RootCanvases(scene, false))
+    VisitCanvas(canvas->Owner(), screen, [&](const eng::GameObject& object, const UiFrame& frame) {
+      const eng::Rect* rect = object.GetComponent<eng::Rect>();
+      if (rect && rect->anchor.y == 0.0f && object.transform.Parent() == &canvas->Owner() &&
+          object.GetComponent<eng::Image>())
+        out.push_back({frame.Min(), Vec2(1.0f), frame.Max() - frame.Min()});
+    });
+  return out;
 }
 
 UiFrame PlaceFrame(const UiFrame& parent, Vec2 anchor, Vec2 pivot, Vec2 anchoredPosition, Vec2 size, Vec2 scale) {

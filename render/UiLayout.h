@@ -15,6 +15,7 @@
 
 namespace eng {
 class Button;
+class Camera;
 class Canvas;
 class GameObject;
 class Scene;
@@ -49,6 +50,28 @@ UiFrame ScreenFrame(Vec2 screenSize);
 UiFrame SafeScreenFrame(const eng::Scene& scene, Vec2 screenSize);
 // A world-space canvas's own rectangle, in canvas pixels with its top left at 0,0.
 UiFrame WorldCanvasFrame(const eng::GameObject& canvasObject);
+
+// Where a world-space canvas is drawn: the world point of its top left corner and the
+// world step of one of its pixels across and down. An unturned canvas faces the camera;
+// a turned one lies as it is turned. `standing`: upright (a sign over a thing), not a
+// marking on the floor.
+struct CanvasPlane {
+  eng::Vec3 origin{0.0f};
+  eng::Vec3 axisX{0.0f};
+  eng::Vec3 axisY{0.0f};
+  bool standing = false;
+};
+// A standing sign that would reach up under one of `topPanels` (the panels along the
+// screen's top edge, in screen pixels) while the thing it stands over (its parent) is in
+// sight below them comes down on the screen until it is clear of them (and of the
+// screen's top edge) by a small gap, though never with its bottom below that thing: no
+// panel covers it, and the sign of a machine at the back wall stays in sight on a screen
+// held upright. It comes down along the camera's up, so it keeps its size on the screen.
+CanvasPlane WorldCanvasPlane(const eng::GameObject& canvasObject, const eng::Camera& camera, Vec2 screenSize,
+                             const std::vector<UiFrame>& topPanels);
+// The drawn panels anchored to the screen's top edge that are up (the wallet, the gear,
+// the bonus timer when it shows), in screen pixels.
+std::vector<UiFrame> TopPanels(const eng::Scene& scene, Vec2 screenSize);
 // A rectangle of `size` placed in `parent` by the Rect rules (with `scale` about its pivot).
 UiFrame PlaceFrame(const UiFrame& parent, Vec2 anchor, Vec2 pivot, Vec2 anchoredPosition, Vec2 size,
                    Vec2 scale = Vec2(1.0f));

@@ -169,34 +169,40 @@ protected:
     return v;
   }
 
-  // Where each standing sign in the world (not a marking on the floor) lands on the screen,
-  // for the signs wholly on it (one that the screen's edge cuts is on its way out of sight).
-  std::vector<std::pair<std::string, render::UiFrame>> Signs() {
-    std::vector<std::pair<std::string, render::UiFrame>> out;
-    const eng::Transform& eye = Lens().OwnerTransform();
+  // Where each standing sign in the world (not a marking on the floor) is drawn on the
+  // screen, with the band of panels at the top up, and where the thing it stands over is.
+  struct Sign {
+    std::string path;
+    render::UiFrame frame;
+    Vec2 foot;
+    bool footSeen = false;
+  };
+  std::vector<Sign> Signs() {
+    std::vector<Sign> out;
+    const std::vector<render::UiFrame> topPanels = render::TopPanels(S(), Size());
     for (const eng::Canvas* canvas : render::RootCanvases(S(), true)) {
       const eng::GameObject& o = canvas->Owner();
-      const eng::Transform& t = o.transform;
-      const bool facesCamera = std::abs(t.Rotation().w) > 0.99999f;
-      const Vec3 right = facesCamera ? eye.Right() : t.Right(), up = facesCamera ? eye.Up() : t.Up();
-      if (std::abs(up.y) < 0.5f) continue;  // on the floor
-      const render::UiFrame root = render::WorldCanvasFrame(o);
-      const eng::Rect* rect = o.GetComponent<eng::Rect>();
-      const Vec2 pivot = rect ? rect->pivot : Vec2(0.5f);
-      const float perPixel = 1.0f / canvas->pixelsPerUnit;
-      const Vec3 ax = right * perPixel * t.LossyScale().x, ay = -up * perPixel * t.LossyScale().y;
-      const Vec3 origin = t.Position() - ax * (pivot.x * root.size.x) - ay * (pivot.y * root.size.y);
+      const render::CanvasPlane plane = render::WorldCanvasPlane(o, Lens(), Size(), topPanels);
+      if (!plane.standing) continue;  // a marking on the floor
+      const Vec2 size = render::WorldCanvasFrame(o).size;
       Vec2 lo(1e9f), hi(-1e9f);
       bool seen = true;
       for (const Vec2 c : {Vec2(0, 0), Vec2(1, 0), Vec2(0, 1), Vec2(1, 1)}) {
         Vec2 at;
-        seen = seen && Lens().WorldToScreen(origin + ax * (c.x * root.size.x) + ay * (c.y * root.size.y), Size(), at);
+        seen = seen && Lens().WorldToScreen(plane.origin + plane.axisX * (c.x * size.x) + plane.axisY * (c.y * size.y), Size(), at);
         lo = glm::min(lo, at);
         hi = glm::max(hi, at);
       }
-      if (seen && lo.x >= 0 && lo.y >= 0 && hi.x <= Size().x && hi.y <= Size().y) out.push_back({o.Path(), {lo, Vec2(1.0f), hi - lo}});
+      if (!seen || hi.x < 0 || hi.y < 0 || lo.x > Size().x || lo.y > Size().y) continue;
+      Sign sign{o.Path(), {lo, Vec2(1.0f), hi - lo}, Vec2(0.0f), false};
+      const eng::GameObject& under = o.transform.Parent() ? *o.transform.Parent() : o;
+      sign.footSeen = OnScreen(under.transform.Position(), sign.foot);
+      out.push_back(sign);
     }
     return out;
+  }
+  static bool Whole(const render::UiFrame& f, Vec2 screen) {
+    return f.Min().x >= 0 && f.Min().y >= 0 && f.Max().x <= screen.x && f.Max().y <= screen.y;
   }
   // The panels of the interface that are up (the ad offer and the bonus timer shown too).
   std::vector<std::pair<std::string, render::UiFrame>> Panels() {
@@ -266,20 +272,28 @@ TEST_P(LevelView, TheCookIsBigThePricesReadAndTheCameraKeepsToTheRoom) {
     EXPECT_LT(cook.x, 0.9f * Size().x) << spot.name;
     EXPECT_GT(cook.y, 0.15f * Size().y) << spot.name;
     EXPECT_LT(cook.y, 0.9f * Size().y) << spot.name;
-    // Nothing to read lies under another sign, the cook's head or a panel.
-    const auto signs = Signs();
+    // Nothing to read lies under another sign, the cook's head or a panel. A sign on its
+    // way out of sight may be cut by the screen's edge, but not one over a thing in sight
+    // below the band of panels at the top: that one is wholly on the screen.
     const auto panels = Panels();
+    const auto signs = Signs();
     const render::UiFrame head = Head();
+    float band = 0.0f;
+    for (const auto& [panel, frame] : panels)
+      if (frame.Min().y < 0.25f * Size().y) band = std::max(band, frame.Max().y);
     for (size_t i = 0; i < signs.size(); ++i) {
-      EXPECT_FALSE(Overlap(signs[i].second, head)) << spot.name << ": " << signs[i].first << " over the cook";
-      for (size_t j = i + 1; j < signs.size(); ++j)
-        EXPECT_FALSE(Overlap(signs[i].second, signs[j].second)) << spot.name << ": " << signs[i].first << " and " << signs[j].first;
-      for (const auto& [panel, frame] : panels) {
-        // Upright, the band at the top (the wallet, the bonus timer) still covers the sign
-        // of the machine the cook stands at, or of one far behind, at the top edge.
-        if (Size().x < Size().y && (panel == "HUD/Wallet" || panel == "HUD/Bonus")) continue;
-        EXPECT_FALSE(Overlap(signs[i].second, frame)) << spot.name << ": " << panel << " over " << signs[i].first;
+      const Sign& s = signs[i];
+      if (s.footSeen && s.foot.y > band) {
+        EXPECT_GE(s.frame.Min().y, 0.0f) << spot.name << ": " << s.path << " cut off at the top";
       }
+      if (!Whole(s.frame, Size())) continue;
+      EXPECT_FALSE(Overlap(s.frame, head)) << spot.name << ": " << s.path << " over the cook";
+      for (size_t j = i + 1; j < signs.size(); ++j)
+        if (Whole(signs[j].frame, Size())) {
+          EXPECT_FALSE(Overlap(s.frame, signs[j].frame)) << spot.name << ": " << s.path << " and " << signs[j].path;
+        }
+      for (const auto& [panel, frame] : panels)
+        EXPECT_FALSE(Overlap(s.frame, frame)) << spot.name << ": " << panel << " over " << s.path;
     }
     if (std::string(spot.name) == "station")
       for (const char* seen : {"SellStation", "Cashier/OrderBoard", "Queue/Slot0", "Queue/Slot1", "Queue/Slot2"}) {
@@ -308,8 +322,9 @@ TEST_P(LevelView, TheGuideArrowLandsOnItsTarget) {
     EXPECT_LT(off, 0.06f * Size().y) << target.Path();
     for (const auto& other : guide->targets) {
       Vec2 there;
-      if (other.Get() != &target && Lens().WorldToScreen(other->transform.Position(), Size(), there))
+      if (other.Get() != &target && Lens().WorldToScreen(other->transform.Position(), Size(), there)) {
         EXPECT_LT(off, glm::length(tip - there)) << target.Path() << " looks like " << other->Path();
+      }
     }
     target.SetActive(false);
     S().Step(kDt);
