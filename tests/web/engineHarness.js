@@ -36,10 +36,10 @@ async function freePort() {
 // What every driver shares: status polling that waits on the page, never on a clock's guess.
 function withStatus(driver) {
   driver.status = () => driver.evaluate(h.readStatus);
-  driver.waitFor = async (check, what, timeoutMs = 60000) => {
-    const end = Date.now() + timeoutMs;
+  driver.waitFor = async (check, what, budgetMs = 60000) => {
+    const goOn = h.patience(budgetMs);
     let last = null;
-    while (Date.now() < end) {
+    do {
       try {
         last = await driver.status();
       } catch (e) {
@@ -47,7 +47,7 @@ function withStatus(driver) {
       }
       if (last && typeof last === 'object' && check(last)) return last;
       await new Promise((resolve) => setTimeout(resolve, 100));
-    }
+    } while (goOn(last));
     throw new Error(`${driver.name}: timed out waiting for ${what}; last status: ${JSON.stringify(last)}`);
   };
   return driver;

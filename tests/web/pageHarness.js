@@ -113,15 +113,36 @@ async function status(page) {
   return page.evaluate(readStatus);
 }
 
-// Waits until `check(status)` holds (polling), and returns that status.
-async function waitFor(page, check, what, timeoutMs = 30000) {
-  const end = Date.now() + timeoutMs;
+// How long a wait may go on, judged by the game rather than the clock: as many frames as a
+// game at 60 frames a second plays in `budgetMs`, however slowly a loaded machine draws
+// them; but never `budgetMs` without a new frame (a page that stopped, or one that is
+// hidden while it saves), nor five times `budgetMs` in all. Call it with each status; it
+// says whether the wait goes on.
+function patience(budgetMs) {
+  const start = Date.now();
+  let first = null, last = null, lastAt = start;
+  return (s) => {
+    const now = Date.now();
+    const frames = s && typeof s === 'object' && typeof s.frames === 'number' ? s.frames : null;
+    if (frames !== null) {
+      if (first === null || frames < first) first = frames;  // a reload starts the count again
+      if (frames !== last) [last, lastAt] = [frames, now];
+    }
+    if (now - lastAt > budgetMs || now - start > 5 * budgetMs) return false;
+    return frames === null || frames - first < (budgetMs / 1000) * 60;
+  };
+}
+
+// Waits until `check(status)` holds (polling), and returns that status; `budgetMs` as
+// patience() takes it.
+async function waitFor(page, check, what, budgetMs = 30000) {
+  const goOn = patience(budgetMs);
   let last = null;
-  while (Date.now() < end) {
+  do {
     last = await status(page);
     if (last && check(last)) return last;
     await page.waitForTimeout(100);
-  }
+  } while (goOn(last));
   throw new Error(`timed out waiting for ${what}; last status: ${JSON.stringify(last)}`);
 }
 
@@ -211,4 +232,4 @@ async function setHidden(page, hidden) {
 }
 
 module.exports = { root, pageDir, findProgram, serve, readStatus, launch, launchPersistent, watchConsole, status,
-                   waitFor, playing, synced, storedFile, storeFile, putStoredFile, drawnPicture, setHidden };
+                   waitFor, playing, synced, storedFile, storeFile, putStoredFile, drawnPicture, patience, setHidden };
