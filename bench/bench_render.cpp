@@ -3,7 +3,7 @@
 //   xvfb-run -a -s '-screen 0 1280x720x24' build/bench/bench_render
 // Scenes: the render tests' small scene, and the same with a busy restaurant's crowd
 // (24 walking customers) and three full money piles (250 tokens each).
-#include "app/platform/SdlWindow.h"
+#include "app/window/SdlWindow.h"
 #include "render/GameRenderer.h"
 #include "render/OffscreenTarget.h"
 

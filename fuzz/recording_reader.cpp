@@ -7,7 +7,7 @@
 //     kMostTouches touches), only the last one a closing record;
 //   - its frames, recorded again one by one, read back to the same frames.
 #include "FuzzSupport.h"
-#include "app/Recording.h"
+#include "app/session/Recording.h"
 
 #include <cmath>
 #include <cstring>

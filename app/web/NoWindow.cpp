@@ -1,5 +1,5 @@
 // The window of the headless game for node: there is none, so only --headless runs.
-#include "app/WindowRunner.h"
+#include "app/window/WindowRunner.h"
 
 #include "engine/core/Log.h"
 

@@ -3,7 +3,7 @@
 // just enough mixed sound to stay a short lead ahead of what is playing. Phones keep a
 // page's audio suspended until the first touch; until it runs, the mix is made and thrown
 // away, so the game's voices keep their time and nothing stale plays when sound starts.
-#include "app/platform/AudioMixer.h"
+#include "app/frontend/AudioMixer.h"
 
 #include <vector>
 

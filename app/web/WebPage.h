@@ -16,12 +16,12 @@
 //   screen, install) are placed where no control of the game is.
 // - Status() tells how the game stands (and how long the page's own work takes a frame),
 //   as JSON, for the page's tests, its benchmark and for debugging.
-#include "app/AutoplayBot.h"
-#include "app/CommandLine.h"
-#include "app/GameLoop.h"
-#include "app/GameSession.h"
-#include "app/GameTally.h"
-#include "app/SessionRecorder.h"
+#include "app/bot/AutoplayBot.h"
+#include "app/program/CommandLine.h"
+#include "app/program/GameLoop.h"
+#include "app/program/GameSession.h"
+#include "app/bot/GameTally.h"
+#include "app/session/SessionRecorder.h"
 #include "app/web/WebAudioOutput.h"
 #include "app/web/FrameTimes.h"
 #include "app/web/WebCanvas.h"

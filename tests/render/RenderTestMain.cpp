@@ -3,7 +3,7 @@
 // PNG (the tests start it under a virtual display). Otherwise it runs the tests.
 #include "tests/render/ScreenshotRun.h"
 
-#include "app/WindowRunner.h"
+#include "app/window/WindowRunner.h"
 #include "engine/ads/TestAdService.h"
 #include "engine/core/Log.h"
 #include "engine/input/Camera.h"

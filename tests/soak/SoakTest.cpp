@@ -6,9 +6,9 @@
 // The suite plays one game hour. For the long form set RESTAURANT_SOAK_HOURS, e.g.
 //   RESTAURANT_SOAK_HOURS=24 build/tests/test_soak
 // which checks every game hour and prints the figures of each.
-#include "app/AllComponents.h"
-#include "app/GameSession.h"
-#include "app/HeadlessRunner.h"
+#include "app/program/AllComponents.h"
+#include "app/program/GameSession.h"
+#include "app/headless/HeadlessRunner.h"
 #include "engine/core/Log.h"
 #include "engine/scene/Scene.h"
 #include "engine/storage/TempFolder.h"
@@ -82,7 +82,7 @@ public:
       } else if (!c.state.empty() && now - c.since > kLongestInOneState && !c.reported) {
         c.reported = true;
         stuck.push_back(fmt::format("customer {} ({}) {} since {}", &c - customers_.data() + 1, c.controller->Owner().Path(),
-                                    c.state, app::HeadlessRunner::Clock(c.since)));
+                                    c.state, app::GameSession::Clock(c.since)));
       }
       if (!c.state.empty()) longestInOneState = std::max(longestInOneState, now - c.since);
     }
@@ -170,14 +170,14 @@ TEST(Soak, CustomersKeepCirculatingNobodyIsStuckAndNothingGrows) {
 
   std::printf("soak: %.1f game hours, %d served, %zu purchases, wallet %d, longest in one state %s\n", hours,
               played.summary.served, played.summary.purchases.size(), played.summary.wallet,
-              app::HeadlessRunner::Clock(played.longestInOneState).c_str());
+              app::GameSession::Clock(played.longestInOneState).c_str());
   for (const Stretch& s : played.stretches)
-    std::printf("  to %8s: served %4d, objects %6zu, memory %7.1f MB\n", app::HeadlessRunner::Clock(s.end).c_str(),
+    std::printf("  to %8s: served %4d, objects %6zu, memory %7.1f MB\n", app::GameSession::Clock(s.end).c_str(),
                 s.served, s.objects, s.megabytes);
 
   ASSERT_GE(played.stretches.size(), 3u);
   for (const Stretch& s : played.stretches)
-    EXPECT_GT(s.served, 0) << "nobody was served in the stretch up to " << app::HeadlessRunner::Clock(s.end);
+    EXPECT_GT(s.served, 0) << "nobody was served in the stretch up to " << app::GameSession::Clock(s.end);
   for (const std::string& customer : played.stuck) ADD_FAILURE() << "stuck for 15 game minutes: " << customer;
 
   // After the first stretch (purchases, pools filled), the scene holds no more objects than

@@ -3,7 +3,7 @@
 // point, where to stand to cook, the feeder, the sell station, the money pile, the first
 // dirty chair) and then at the first machine to buy; the ground arrow follows it. And every
 // chair can be walked into, with the stick or with the keys' eight directions.
-#include "app/GameSession.h"
+#include "app/program/GameSession.h"
 #include "engine/input/Joystick.h"
 #include "engine/nav/NavWorld.h"
 #include "engine/physics/Collider.h"

@@ -1,0 +1,163 @@
+// Setting up a game: the level file, the data folder the save and the preferences go
+// to, a new game on request, the seeded random numbers.
+#include "app/program/GameLoop.h"
+#include "app/program/GameSession.h"
+#include "engine/core/Random.h"
+#include "engine/scene/Scene.h"
+#include "engine/storage/TempFolder.h"
+#include "game/ads/SettingsManager.h"
+#include "game/money/MoneyManager.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A wallet, a save manager over three machines, and the sound button.
+const char* kLevel = R"({
+  "templates": [ { "name": "Machine", "components": [ { "type": "Image" }, { "type": "BurgerMaker",
+      "imageComponent": "Templates/Machine", "burgerPrefab": "Templates/Machine", "tableInventory": "Templates/Machine",
+      "progressBarParent": "Templates/Machine", "progressBar": "Templates/Machine" } ] } ],
+  "objects": [
+    { "name": "Label", "components": [ { "type": "Text" } ] },
+    { "name": "Wallet", "components": [ { "type": "MoneyManager", "playerMoney": 250, "moneyText": "Label" } ] },
+    { "name": "Grill", "copyOf": "Machine", "active": false },
+    { "name": "Soda", "copyOf": "Machine", "active": false },
+    { "name": "Fries", "copyOf": "Machine", "active": false },
+    { "name": "Saves", "components": [
+      { "type": "SaveManager", "burgerMachine": "Grill", "sodaMachine": "Soda", "friesMachine": "Fries",
+        "objectStateManagers": ["Saves"] },
+      { "type": "ObjectStateManager", "objectsToSave": ["Grill"] } ] },
+    { "name": "Sound", "components": [ { "type": "Button" }, { "type": "Image" },
+      { "type": "SettingsManager", "soundButton": "Sound", "gameAudioSources": [] } ] }
+  ]
+})";
+
+class GameSessionTest : public ::testing::Test {
+protected:
+  void SetUp() override { folder.Put("level.json", kLevel); }
+  app::SessionOptions Options() const {
+    app::SessionOptions o;
+    o.scene = folder.Path() / "level.json";
+    o.dataDir = folder.Path() / "data";
+    o.seed = 5;
+    return o;
+  }
+  int WalletAfterFirstFrame(const app::SessionOptions& options) {
+    app::GameSession session;
+    std::string error;
+    EXPECT_TRUE(session.Open(options, error)) << error;
+    session.Scene().Step(1.0f / 60.0f);
+    return session.Scene().FindFirst<game::MoneyManager>()->playerMoney;
+  }
+  TempFolder folder;
+};
+
+TEST_F(GameSessionTest, TheSaveGoesToTheDataFolderAndComesBackUnlessANewGameIsAsked) {
+  EXPECT_EQ(WalletAfterFirstFrame(Options()), 250);
+  EXPECT_TRUE(std::filesystem::exists(folder.Path() / "data" / "savegame.json")) << "the wallet's first refresh saves";
+
+  std::string save = folder.Contents("data/savegame.json");
+  save.replace(save.find("250"), 3, "777");
+  folder.Put("data/savegame.json", save);
+  EXPECT_EQ(WalletAfterFirstFrame(Options()), 777) << "the next launch loads the save";
+
+  app::SessionOptions fresh = Options();
+  fresh.fresh = true;
+  EXPECT_EQ(WalletAfterFirstFrame(fresh), 250) << "a new game starts from the level's values";
+  EXPECT_EQ(WalletAfterFirstFrame(Options()), 250) << "and its save replaced the old one";
+}
+
+// The save is loaded in the first frame: a window hidden or closed before it must not save
+// the level's starting values over the stored game. After it, both save.
+TEST_F(GameSessionTest, AWindowPausedOrClosedBeforeTheFirstFrameLeavesTheSaveAlone) {
+  EXPECT_EQ(WalletAfterFirstFrame(Options()), 250);
+  std::string save = folder.Contents("data/savegame.json");
+  save.replace(save.find("250"), 3, "777");
+  folder.Put("data/savegame.json", save);
+  {
+    app::GameSession session;
+    std::string error;
+    ASSERT_TRUE(session.Open(Options(), error)) << error;
+    app::GameLoop loop(session.Scene(), 1.0f, nullptr);
+    loop.SetActive(false);
+    loop.SetActive(true);
+    loop.SetActive(false);
+    loop.Quit();
+  }
+  EXPECT_EQ(folder.Contents("data/savegame.json"), save);
+
+  app::GameSession session;
+  std::string error;
+  ASSERT_TRUE(session.Open(Options(), error)) << error;
+  app::GameLoop loop(session.Scene(), 1.0f, nullptr);
+  loop.Step(app::GameLoop::kFixedStep);
+  session.Scene().FindFirst<game::MoneyManager>()->playerMoney = 900;
+  loop.SetActive(false);
+  EXPECT_NE(folder.Contents("data/savegame.json").find("900"), std::string::npos) << "pausing saves";
+  session.Scene().FindFirst<game::MoneyManager>()->playerMoney = 901;
+  loop.Quit();
+  EXPECT_NE(folder.Contents("data/savegame.json").find("901"), std::string::npos) << "quitting saves";
+}
+
+TEST_F(GameSessionTest, TheSoundSettingIsKeptInTheDataFolder) {
+  app::GameSession session;
+  std::string error;
+  ASSERT_TRUE(session.Open(Options(), error)) << error;
+  session.Scene().Step(1.0f / 60.0f);
+  session.Scene().FindFirst<game::SettingsManager>()->ToggleSound();
+  EXPECT_NE(folder.Contents("data/preferences.json").find("\"SoundEnabled\": 0"), std::string::npos)
+      << folder.Contents("data/preferences.json");
+  EXPECT_EQ(session.Prefs().GetInt("SoundEnabled", 1), 0);
+}
+
+TEST_F(GameSessionTest, TheSeedRepeatsTheRandomNumbers) {
+  std::vector<int> first, second;
+  for (std::vector<int>* draws : {&first, &second}) {
+    app::GameSession session;
+    std::string error;
+    ASSERT_TRUE(session.Open(Options(), error)) << error;
+    EXPECT_EQ(session.Seed(), 5u);
+    for (int i = 0; i < 20; ++i) draws->push_back(eng::Random::Range(0, 1000));
+  }
+  EXPECT_EQ(first, second);
+}
+
+TEST_F(GameSessionTest, ProblemsStopTheStartWithAClearMessage) {
+  const struct {
+    const char* what;
+    std::function<void(app::SessionOptions&)> change;
+    std::string error;
+  } cases[] = {
+      {"no level file", [&](app::SessionOptions& o) { o.scene = folder.Path() / "missing.json"; },
+       (folder.Path() / "missing.json").string() + ": cannot read the scene file"},
+      {"a misspelt field",
+       [&](app::SessionOptions& o) {
+         folder.Put("typo.json",
+                    R"({"objects": [{"name": "W", "components": [{"type": "MoneyManager", "playerMony": 5}]}]})");
+         o.scene = folder.Path() / "typo.json";
+       },
+       (folder.Path() / "typo.json").string() + ": object 'W': component MoneyManager: unknown field 'playerMony'"},
+      {"a file where the data folder should be",
+       [&](app::SessionOptions& o) {
+         folder.Put("taken", "x");
+         o.dataDir = folder.Path() / "taken";
+       },
+       "cannot use '" + (folder.Path() / "taken").string() + "' as the data folder"},
+  };
+  for (const auto& c : cases) {
+    app::SessionOptions options = Options();
+    c.change(options);
+    app::GameSession session;
+    std::string error;
+    EXPECT_FALSE(session.Open(options, error)) << c.what;
+    EXPECT_EQ(error.rfind(c.error, 0), 0u) << c.what << ": " << error;
+  }
+}
+
+TEST(GameSession, GameTimeReadsAsMinutesAndSeconds) {
+  EXPECT_EQ(app::GameSession::Clock(0.0), "0:00");
+  EXPECT_EQ(app::GameSession::Clock(59.99), "0:59");
+  EXPECT_EQ(app::GameSession::Clock(3600.0), "60:00");
+}
+
+}  // namespace
