@@ -67,7 +67,9 @@ bool PairedWithTagged(eng::Scene& scene, const eng::GameObject& object, std::ini
   return !PairedTagged(scene, object, tags).empty();
 }
 
-// Frames and fixed steps do not line up exactly: an item may come this much after its interval.
+// Frames and fixed steps do not line up exactly: an item may come this much after its
+// interval, and besides that as late as the frame that runs the machine, whose fixed steps
+// come first.
 constexpr double kProductionSlack = 0.1;
 
 }  // namespace
@@ -150,6 +152,7 @@ void CheckMode::CheckPresence() {
 
 void CheckMode::CheckProduction() {
   const double step = scene_.time.fixedDeltaTime;
+  const double frame = double(scene_.time.unscaledDeltaTime) * scene_.time.timeScale;  // the frame's, not the step's
   for (const game::BurgerMaker* machine : scene_.FindAll<game::BurgerMaker>()) {
     const std::string path = machine->Owner().Path();
     MachineWatch& watch = machines_[path];
@@ -174,7 +177,7 @@ void CheckMode::CheckProduction() {
       }
     watch.items.swap(items);
     watch.idle = room && heard && !made ? watch.idle + step : 0.0;
-    if (watch.idle > machine->spawnInterval + kProductionSlack)
+    if (watch.idle > machine->spawnInterval + kProductionSlack + frame)
       Seen(fmt::format("machine '{}' makes nothing with staff inside and room on its stack", path),
            fmt::format("machine '{}' has staff inside and room on its stack, and has made nothing for longer than its "
                        "{} s interval",

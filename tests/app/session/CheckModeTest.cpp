@@ -177,6 +177,22 @@ TEST_F(CheckedGrillTest, AMachineThatStopsWithItsWorkerInsideIsReportedUntilItMa
   EXPECT_EQ(lines[1].rfind("Check: agrees again: machine 'GrillStation/Grill' makes nothing", 0), 0u) << lines[1];
 }
 
+// A slow device's frames are long (the window steps at most 0.1 s at once): an item is due
+// within its interval but comes with the frame that runs the machine, after that frame's
+// fixed steps.
+TEST_F(CheckedGrillTest, AMachineOnLongFramesIsNoDisagreement) {
+  app::CheckMode check(session.Scene());
+  session.Scene().FindPath("GrillStation/GrillWorker")->SetActive(true);
+  for (const float frame : {0.1f, 0.07f, 0.045f}) {
+    for (int i = 0; i < 400; ++i) {
+      if (i % 40 == 0 && machine->CountBurgersOnTable() > 0) machine->RemoveBurger(machine->GetLastBurger().Get());
+      session.Scene().Step(frame);
+    }
+  }
+  EXPECT_EQ(IdleLines(), 0u);
+  EXPECT_EQ(check.FaultCount(), 0u);
+}
+
 TEST_F(CheckedGrillTest, ACookWhoWalkedOntoAFullMachineIsNoDisagreement) {
   app::CheckMode check(session.Scene());
   CookOn();
