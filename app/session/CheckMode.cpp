@@ -68,8 +68,9 @@ bool PairedWithTagged(eng::Scene& scene, const eng::GameObject& object, std::ini
 }
 
 // Frames and fixed steps do not line up exactly: an item may come this much after its
-// interval, and besides that as late as the frame that runs the machine, whose fixed steps
-// come first.
+// interval, and two frames later besides: a machine started by a volume call counts that
+// frame as one fixed step, and its item comes with the routines of a frame whose fixed steps
+// went first.
 constexpr double kProductionSlack = 0.1;
 
 }  // namespace
@@ -176,8 +177,10 @@ void CheckMode::CheckProduction() {
         items.push_back(item);
       }
     watch.items.swap(items);
-    watch.idle = room && heard && !made ? watch.idle + step : 0.0;
-    if (watch.idle > machine->spawnInterval + kProductionSlack + frame)
+    const bool idle = room && heard && !made;
+    watch.idle = idle ? watch.idle + step : 0.0;
+    watch.longestFrame = idle ? std::max(watch.longestFrame, frame) : 0.0;
+    if (watch.idle > machine->spawnInterval + kProductionSlack + 2.0 * watch.longestFrame)
       Seen(fmt::format("machine '{}' makes nothing with staff inside and room on its stack", path),
            fmt::format("machine '{}' has staff inside and room on its stack, and has made nothing for longer than its "
                        "{} s interval",

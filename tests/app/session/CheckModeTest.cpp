@@ -182,9 +182,11 @@ TEST_F(CheckedGrillTest, AMachineThatStopsWithItsWorkerInsideIsReportedUntilItMa
 // fixed steps.
 TEST_F(CheckedGrillTest, AMachineOnLongFramesIsNoDisagreement) {
   app::CheckMode check(session.Scene());
-  session.Scene().FindPath("GrillStation/GrillWorker")->SetActive(true);
+  // The cook walks on and off (a machine started in a fixed step), then stays while items go.
   for (const float frame : {0.1f, 0.07f, 0.045f}) {
     for (int i = 0; i < 400; ++i) {
+      if (i % 97 == 0) CookOff();
+      if (i % 97 == 3) CookOn();
       if (i % 40 == 0 && machine->CountBurgersOnTable() > 0) machine->RemoveBurger(machine->GetLastBurger().Get());
       session.Scene().Step(frame);
     }
