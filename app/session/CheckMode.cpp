@@ -180,7 +180,9 @@ void CheckMode::CheckProduction() {
     const bool idle = room && heard && !made;
     watch.idle = idle ? watch.idle + step : 0.0;
     watch.longestFrame = idle ? std::max(watch.longestFrame, frame) : 0.0;
-    if (watch.idle > machine->spawnInterval + kProductionSlack + 2.0 * watch.longestFrame)
+    // An upgrade shortens the item being made: it is due by the longest interval in force.
+    watch.longestInterval = idle ? std::max(watch.longestInterval, double(machine->spawnInterval)) : 0.0;
+    if (watch.idle > watch.longestInterval + kProductionSlack + 2.0 * watch.longestFrame)
       Seen(fmt::format("machine '{}' makes nothing with staff inside and room on its stack", path),
            fmt::format("machine '{}' has staff inside and room on its stack, and has made nothing for longer than its "
                        "{} s interval",

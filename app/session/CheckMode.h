@@ -66,7 +66,7 @@ private:
     std::map<uint32_t, bool> staff;
     std::vector<eng::Ref<eng::GameObject>> items;
     double idle = 0.0;
-    double longestFrame = 0.0;  // of the frames while idle
+    double longestFrame = 0.0, longestInterval = 0.0;  // while idle
   };
   std::map<std::string, MachineWatch> machines_;
   // Disagreements standing: key -> still seen in the current round.

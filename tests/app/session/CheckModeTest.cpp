@@ -195,6 +195,18 @@ TEST_F(CheckedGrillTest, AMachineOnLongFramesIsNoDisagreement) {
   EXPECT_EQ(check.FaultCount(), 0u);
 }
 
+TEST_F(CheckedGrillTest, AnUpgradeThatShortensTheItemBeingMadeIsNoDisagreement) {
+  app::CheckMode check(session.Scene());
+  CookOn();
+  Frames(60 * 3 + 30);
+  ASSERT_GE(machine->CountBurgersOnTable(), 1);
+  Frames(120);  // two and a half seconds into the next item
+  machine->spawnInterval = 2;
+  for (int i = 0; i < 10; ++i) session.Scene().Step(0.1f);  // a slow frame or two after the upgrade
+  EXPECT_EQ(IdleLines(), 0u);
+  EXPECT_EQ(check.FaultCount(), 0u);
+}
+
 TEST_F(CheckedGrillTest, ACookWhoWalkedOntoAFullMachineIsNoDisagreement) {
   app::CheckMode check(session.Scene());
   CookOn();
