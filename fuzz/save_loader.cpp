@@ -49,6 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   auto& saves = *scene.FindPath("Saves")->GetComponent<game::SaveManager>();
   saves.SetDataFolder(setup.folder);
   scene.Step(1.0f / 60.0f);  // the load, then the wallet's refresh, which saves
+  saves.WaitUntilWritten();  // the save is written off the frame
 
   const int wallet = scene.FindPath("Wallet")->GetComponent<game::MoneyManager>()->playerMoney;
   const char* machines[] = {"Grill", "Soda", "Fries"};
