@@ -8,10 +8,12 @@
 //   - its frames, recorded again one by one, read back to the same frames.
 #include "FuzzSupport.h"
 #include "app/session/Recording.h"
+#include "engine/core/Fnv1a.h"
 
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -39,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static fuzz::QuietLog log;
   std::string bytes(reinterpret_cast<const char*>(data), size);
   if (bytes.size() >= 8) {
-    const uint64_t sum = app::Recording::LevelHash(bytes.substr(0, bytes.size() - 8));  // the file's FNV-1a too
+    const uint64_t sum = eng::Fnv1a::Of(std::string_view(bytes).substr(0, bytes.size() - 8));
     for (int i = 0; i < 8; ++i) bytes[bytes.size() - 8 + i] = static_cast<char>(sum >> (8 * i));
   }
 

@@ -87,37 +87,46 @@ private:
     void Add(const eng::GameObject& object);  // what this one object carries
   };
 
-  bool FindPlayer();
-  void TakeInventory();
+  double Now() const;
+  // Distance on the floor, heights left out.
+  static float FlatDistance(eng::Vec3 a, eng::Vec3 b);
+  // The volume (trigger collider) of an object, where standing does its thing.
+  static eng::Collider* VolumeOf(const eng::GameObject& object);
+  static bool IsLive(const eng::Ref<eng::GameObject>& object);
   // The entries whose objects are active in the scene.
   template <class T>
   static std::vector<T*> Active(const std::vector<eng::Ref<T>>& list);
+
+  // The catalogue of the world (AutoplayBotCatalog.cpp).
+  bool FindPlayer();
+  eng::Vec3 PlayerPosition() const;
+  void TakeInventory();
   void ReadLines();
+  const Line* LineFor(const std::string& kind) const;
+  int WalletAmount() const;
+
+  // Planning (AutoplayBotPlanning.cpp).
   Task Decide();
   bool Finished(const Task& task) const;
   bool Better(const Task& candidate) const;
-  void Start(const Task& task);
-  void Steer();
-  void Push(eng::Vec3 direction);
-  void HoldStill();
-
   // A task that walks to the middle of `object`'s volume.
   bool Make(Job job, const eng::GameObject& object, Task& out) const;
   // Where to stand to be inside a volume: its middle, moved onto the navmesh.
   bool SpotFor(const eng::Collider& volume, eng::Vec3& spot) const;
-  eng::Vec3 PlayerPosition() const;
-  double Now() const;
   bool Reachable(const eng::GameObject& object) const;
-
   bool FindPurchase(Task& out) const;
   bool FindDirtyChair(Task& out) const;
   bool NeedChairs() const;
   // Fills the counter of `kind`: feeds a full batch (or what a staffed machine holds), or
   // stands at the machine until it is full.
   bool FindRestock(const std::string& kind, Task& out) const;
-  const Line* LineFor(const std::string& kind) const;
-  int WalletAmount() const;
   int CheapestPrice() const;
+
+  // Steering (AutoplayBotSteering.cpp).
+  void Start(const Task& task);
+  void Steer();
+  void Push(eng::Vec3 direction);
+  void HoldStill();
 
   eng::Scene& scene_;
   eng::Ref<eng::GameObject> player_;
@@ -143,5 +152,13 @@ private:
   // Objects the bot could not reach, and until when it leaves them alone.
   std::vector<std::pair<eng::Ref<eng::GameObject>, double>> avoid_;
 };
+
+template <class T>
+std::vector<T*> AutoplayBot::Active(const std::vector<eng::Ref<T>>& list) {
+  std::vector<T*> out;
+  for (const eng::Ref<T>& r : list)
+    if (r && r->Owner().IsActiveInScene() && !r->Owner().IsDestroying()) out.push_back(r.Get());
+  return out;
+}
 
 }  // namespace app

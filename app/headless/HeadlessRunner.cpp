@@ -1,6 +1,7 @@
 #include "app/headless/HeadlessRunner.h"
 
 #include "app/bot/AutoplayBot.h"
+#include "app/program/GamePace.h"
 #include "app/session/SessionRecorder.h"
 #include "app/session/SessionReplayer.h"
 
@@ -15,19 +16,23 @@ namespace app {
 
 namespace {
 
-// Keeps a headless run to `speed` times real time (0: no waiting).
-class Pace {
+// Keeps a headless run to its pace by the steady clock, waiting until each frame is due.
+class WallClockPace {
 public:
-  explicit Pace(double speed) : speed_(speed), start_(std::chrono::steady_clock::now()) {}
-  void WaitFor(double gameSeconds) const {
-    if (speed_ <= 0.0) return;
-    std::this_thread::sleep_until(start_ + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                                               std::chrono::duration<double>(gameSeconds / speed_)));
+  explicit WallClockPace(double speed) : pace_(speed), last_(std::chrono::steady_clock::now()) {}
+  void WaitFor(float dt) {
+    for (;;) {
+      const std::chrono::steady_clock::time_point now = std::chrono::steady_clock::now();
+      pace_.Pass(std::chrono::duration<double>(now - last_).count());
+      last_ = now;
+      if (pace_.Take(dt)) return;
+      std::this_thread::sleep_for(std::chrono::duration<double>(pace_.Until(dt)));
+    }
   }
 
 private:
-  double speed_;
-  std::chrono::steady_clock::time_point start_;
+  GamePace pace_;
+  std::chrono::steady_clock::time_point last_;
 };
 
 }  // namespace
@@ -40,34 +45,28 @@ RunSummary HeadlessRunner::Run(GameSession& session, const HeadlessOptions& opti
 
   const uint64_t frames = options.seconds ? static_cast<uint64_t>(std::llround(*options.seconds * 60.0))
                                           : std::numeric_limits<uint64_t>::max();
-  const Pace pace(options.speed);
-  uint64_t played = 0;
+  WallClockPace pace(options.speed);
   for (uint64_t frame = 1; frame <= frames; ++frame) {
     if (options.stop && options.stop->load()) break;
-    played = frame;
+    pace.WaitFor(kFrameSeconds);
     if (bot) bot->Update();
     SessionRecorder::Step(scene, kFrameSeconds, options.recorder);
     tally.Observe();
     if (options.afterFrame) options.afterFrame(frame);
     if (options.progress && frame % kProgressFrames == 0)
       *options.progress << ProgressLine(static_cast<double>(frame) / 60.0, tally.Summary()) << std::endl;
-    pace.WaitFor(frame * double{kFrameSeconds});
   }
-  // The save file is loaded in the first frame: before it, quitting would save the level's
-  // starting values over the stored game.
-  if (options.recorder) options.recorder->Close(played > 0);
-  if (played > 0) scene.Quit();
+  SessionRecorder::End(scene, options.recorder);
   return tally.Summary();
 }
 
 RunSummary HeadlessRunner::Replay(SessionReplayer& replayer, const HeadlessOptions& options) {
   eng::Scene& scene = replayer.Session().Scene();
   GameTally tally(scene);
-  const Pace pace(options.speed);
-  double recorded = 0.0;     // game seconds the recording has played so far
+  WallClockPace pace(options.speed);
   double nextProgress = 30.0;
   while (!(options.stop && options.stop->load())) {
-    recorded += replayer.NextDt();
+    pace.WaitFor(replayer.NextDt());
     const uint64_t before = scene.time.frameCount;
     if (!replayer.Next()) break;
     if (scene.time.frameCount == before) continue;  // the closing record steps nothing
@@ -77,7 +76,6 @@ RunSummary HeadlessRunner::Replay(SessionReplayer& replayer, const HeadlessOptio
       *options.progress << ProgressLine(scene.time.time, tally.Summary()) << std::endl;
       nextProgress += 30.0;
     }
-    pace.WaitFor(recorded);
   }
   return tally.Summary();
 }

@@ -58,8 +58,7 @@ void GameLoop::SetActive(bool active) {
   if (active == active_ || replay_) return;
   active_ = active;
   if (!active) CancelPointers();
-  if (quit_ || (!started_ && !pausedScene_)) return;
-  pausedScene_ = !active;
+  if (quit_ || !SessionRecorder::Started(scene_)) return;
   if (recorder_) recorder_->Paused(!active);
   scene_.Pause(!active);
 }
@@ -67,8 +66,7 @@ void GameLoop::SetActive(bool active) {
 void GameLoop::Quit() {
   if (quit_ || replay_) return;
   quit_ = true;
-  if (recorder_) recorder_->Close(started_);
-  if (started_) scene_.Quit();
+  SessionRecorder::End(scene_, recorder_);
 }
 
 void GameLoop::Frame(float realSeconds, eng::Vec2 size, const SteeringKeys& keys) {
@@ -87,7 +85,6 @@ void GameLoop::Frame(float realSeconds, eng::Vec2 size, const SteeringKeys& keys
 void GameLoop::Step(float dt) {
   if (beforeStep_) beforeStep_();
   SessionRecorder::Step(scene_, dt, recorder_);
-  started_ = true;
 }
 
 void GameLoop::Draw(eng::Vec2 size) {

@@ -7,9 +7,8 @@
 //
 // Going inactive (focus lost, minimised, the page hidden) lets every finger go and pauses
 // the game (Scene::Pause(true)); becoming active again resumes it. No frame steps while
-// inactive. Until the first frame has stepped the game has not started: the save file is
-// loaded in that frame, so pausing or quitting before it tells the scene nothing (its
-// save would replace the stored game with the level's starting values).
+// inactive. Until the first frame has stepped the game has not started
+// (SessionRecorder::Started): pausing or quitting before it tells the scene nothing.
 #include "app/frontend/AudioMixer.h"
 #include "app/frontend/KeySteering.h"
 #include "app/frontend/PointerRouter.h"
@@ -102,8 +101,6 @@ private:
   SessionRecorder* recorder_ = nullptr;
   std::function<bool(float)> replay_;
   bool replayOver_ = false;
-  bool started_ = false;       // a frame has stepped
-  bool pausedScene_ = false;  // the scene was told it is paused
   bool quit_ = false;
 };
 

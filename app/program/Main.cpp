@@ -2,6 +2,7 @@
 #include "app/bot/AutoplayBot.h"
 #include "app/session/CheckMode.h"
 #include "app/program/CommandLine.h"
+#include "app/program/GamePace.h"
 #include "app/program/GameSession.h"
 #include "app/bot/GameTally.h"
 #include "app/headless/HeadlessRunner.h"
@@ -116,15 +117,14 @@ int RunReplay(const app::CommandLine& cl) {
   } else {
     eng::Scene& scene = replayer.Session().Scene();
     app::GameTally tally(scene);
-    double owed = 0.0;  // recorded game seconds due by the clock
+    app::GamePace pace(cl.speed);
     app::WindowOptions window;
     window.title = "Burger Rush (replay)";
     window.width = cl.width;
     window.height = cl.height;
     window.play = [&](float realSeconds) {
-      owed += realSeconds * cl.speed;
-      while (replayer.NextDt() <= owed) {
-        owed -= replayer.NextDt();
+      pace.Pass(realSeconds);
+      while (pace.Take(replayer.NextDt())) {
         const uint64_t before = scene.time.frameCount;
         if (!replayer.Next()) return false;
         if (scene.time.frameCount != before) tally.Observe();

@@ -39,6 +39,14 @@ void SessionRecorder::Step(eng::Scene& scene, float dt, SessionRecorder* recorde
   if (recorder) recorder->AfterStep();
 }
 
+bool SessionRecorder::Started(const eng::Scene& scene) { return scene.time.frameCount > 0; }
+
+void SessionRecorder::End(eng::Scene& scene, SessionRecorder* recorder) {
+  const bool started = Started(scene);
+  if (recorder) recorder->Close(started);
+  if (started) scene.Quit();
+}
+
 void SessionRecorder::BeforeStep(float dt) {
   if (closed_) return;
   stepping_ = true;

@@ -41,6 +41,13 @@ public:
 
   // One frame: the ad service's turn, then Scene::Step, recorded when `recorder` is set.
   static void Step(eng::Scene& scene, float dt, SessionRecorder* recorder);
+  // Whether the game has started: the save file is loaded in the first frame, so until it
+  // has stepped the scene is told of no pause and no quit (its save would replace the
+  // stored game with the level's starting values).
+  static bool Started(const eng::Scene& scene);
+  // The session ends: the recording (when `recorder` is set) closes, and once the game has
+  // started the scene quits (which saves).
+  static void End(eng::Scene& scene, SessionRecorder* recorder);
 
   // Between steps, just before the scene gets them.
   void ButtonClicked(const eng::Button& button);

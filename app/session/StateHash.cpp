@@ -1,6 +1,7 @@
 #include "app/session/StateHash.h"
 
 #include "app/program/AllComponents.h"
+#include "engine/core/Fnv1a.h"
 #include "engine/scene/Scene.h"
 #include "engine/core/Random.h"
 #include "game/persistence/SaveManager.h"
@@ -19,7 +20,7 @@ class Mixer {
 public:
   void Add(uint32_t word) {
     uint64_t& lane = lanes_[next_++ & 3];
-    lane = (lane ^ word) * kPrime;
+    lane = eng::Fnv1a::Mix(lane, word);
   }
   void Add(float value) {
     uint32_t bits = 0;
@@ -27,13 +28,13 @@ public:
     Add(bits);
   }
   uint64_t Value() const {
-    uint64_t h = kBasis;
-    for (uint64_t lane : lanes_) h = (h ^ lane) * kPrime;
+    uint64_t h = eng::Fnv1a::kBasis;
+    for (uint64_t lane : lanes_) h = eng::Fnv1a::Mix(h, lane);
     return h;
   }
 
 private:
-  static constexpr uint64_t kBasis = 0xcbf29ce484222325ull, kPrime = 0x100000001b3ull;
+  static constexpr uint64_t kBasis = eng::Fnv1a::kBasis;
   uint64_t lanes_[4] = {kBasis, kBasis + 1, kBasis + 2, kBasis + 3};
   uint32_t next_ = 0;
 };

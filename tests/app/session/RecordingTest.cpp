@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 
 namespace {
 
@@ -258,6 +259,24 @@ TEST(Recording, FilesThatAreNoRecordingAreRefusedUnread) {
     std::string error;
     EXPECT_FALSE(app::Recording::ReadFile(folder.Path() / "hostile.replay", back, error));
     EXPECT_NE(error.find("cannot read the recording"), std::string::npos) << error;
+  }
+}
+
+// Recordings written by earlier builds (the fuzzer's seed files) still read: their
+// checksums, made by the build that wrote them, match, and every frame decodes.
+TEST(Recording, FilesWrittenBeforeStillRead) {
+  const struct {
+    const char* name;
+    uint64_t frames;
+  } files[] = {{"every-kind-of-frame.replay", 6}, {"headless-bot.replay", 181}, {"window-from-save.replay", 41}};
+  for (const auto& f : files) {
+    SCOPED_TRACE(f.name);
+    app::Recording recording;
+    std::string error;
+    const auto path = std::filesystem::path(RESTAURANT_SOURCE_DIR) / "fuzz/corpus/recording_reader" / f.name;
+    ASSERT_TRUE(app::Recording::ReadFile(path, recording, error)) << error;
+    EXPECT_EQ(recording.FrameCount(), f.frames);
+    EXPECT_EQ(recording.Frames().size(), f.frames);
   }
 }
 

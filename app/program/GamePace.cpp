@@ -1,0 +1,14 @@
+#include "app/program/GamePace.h"
+
+namespace app {
+
+bool GamePace::Take(float dt) {
+  if (speed_ <= 0.0) return true;
+  if (dt > owed_) return false;
+  owed_ -= dt;
+  return true;
+}
+
+double GamePace::Until(float dt) const { return speed_ <= 0.0 || dt <= owed_ ? 0.0 : (dt - owed_) / speed_; }
+
+}  // namespace app
