@@ -8,6 +8,8 @@ namespace game {
 struct SavedRecord {
   std::string name;
   int value = 0;
+
+  friend bool operator==(const SavedRecord&, const SavedRecord&) = default;
 };
 
 }  // namespace game

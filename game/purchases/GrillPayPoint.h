@@ -63,7 +63,7 @@ protected:
   virtual int CalculateDeductionAmount(int price) const = 0;
   // Sends one coin from above the player onto the point, if the point has coins to send.
   virtual void LaunchToken() = 0;
-  // Complete runs in the step that finds the price paid.
+  // The reward (PayPoint::Complete) is handed over in the step that finds the price paid.
   eng::Text* PriceLabel() const override { return priceText.Get(); }
   void ShowFill(float share) override;
 

@@ -59,7 +59,8 @@ protected:
         .within(0, eng::kMostCopies);
   }
 
-  // Complete runs in the step of a burst that brings the remaining cost to 0.
+  // The reward (PayPoint::Complete) is handed over in the step of a burst that brings
+  // the remaining cost to 0.
   eng::Text* PriceLabel() const override { return priceDisplay.Get(); }
   void ShowFill(float share) override;
 
