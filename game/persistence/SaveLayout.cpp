@@ -151,6 +151,9 @@ bool RestoreMoneyPiles(SaveManager& saves, const std::vector<SavedRecord>& recor
   return true;
 }
 
+// The members of the save file, in its order. A new member is one entry here, with the
+// functions above that collect its values from the scene and put them back.
+
 constexpr SavedAmount kAmounts[] = {
     {.key = "playerMoney",
      .takesFloats = true,  // the float version of the game wrote floats
