@@ -1,7 +1,8 @@
 #pragma once
 // Keeps the player's progress in "savegame.json" in the app's data folder: the wallet,
 // the capacity of the three production machines, the activation of the objects the
-// registries list, and the coins still held by pay points and money piles. Loads at its
+// registries list, and the coins still held by pay points and money piles (what is saved,
+// and how each member is checked and restored, is declared in SaveLayout). Loads at its
 // first frame (before the wallet shows its amount) and saves whenever asked, and when the
 // app goes into the background or quits.
 //
@@ -13,7 +14,6 @@
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/Ref.h"
-#include "game/persistence/GameData.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -78,25 +78,6 @@ public:
   void LoadGame();
 
   std::string GetSavePath() const;
-  // The wallet amount; 0 and an error when the scene has no wallet.
-  int GetPlayerMoney() const;
-  // The three machines' capacities, grill first; empty (with an error) while a machine
-  // reference is missing.
-  std::vector<MachineData> GetMachineData() const;
-  void RestorePlayerMoney(int money);
-  // What each active pay point that has been paid into has still to pay, and what each
-  // active money pile holds.
-  std::vector<PayPointState> GetPayPointStates() const;
-  std::vector<MoneyPileState> GetMoneyPileStates() const;
-  // Gives each record to the first active point (pile) of its name that no earlier record
-  // has reached; a record that finds none is warned about (no such point, switched off, or
-  // given twice) and skipped.
-  void RestorePayPoints(const std::vector<PayPointState>& states);
-  void RestoreMoneyPiles(const std::vector<MoneyPileState>& states);
-  // Sets the capacity of each machine named by a record ("burgerMachine", "sodaMachine",
-  // "friesMachine"; other ids are skipped, the file's reader has warned about them). Stops
-  // with an error at a record whose machine reference is missing, and then returns false.
-  bool RestoreMachineStates(const std::vector<MachineData>& machines);
 
   void OnStart() override;
   // Writes what waits where the platform has no writer thread, and reports failed writes.
@@ -106,7 +87,6 @@ public:
 
 private:
   void Save(bool flushToStorage);
-  eng::Ref<BurgerMaker>* MachineFor(const std::string& machineId);
   eng::AtomicFileWriter& Writer();
   void ReportFailedWrite();
 

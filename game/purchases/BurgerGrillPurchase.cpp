@@ -12,7 +12,7 @@ void BurgerGrillPurchase::OnStart() {
     GetScene().Destroy(Owner());
     return;
   }
-  GrillPayPoint::OnStart();
+  PayPoint::OnStart();
 }
 
 void BurgerGrillPurchase::OnDestroyed() {

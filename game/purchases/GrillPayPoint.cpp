@@ -13,30 +13,6 @@ int GrillPayPoint::StepAmount(float rate, int price) {
   return static_cast<int>(std::ceil(slice));
 }
 
-void GrillPayPoint::OnStart() {
-  const bool restored = priced_;
-  if (!priced_) amountToDeduct = Price();
-  priced_ = true;
-  if (priceText) priceText->text = MoneyManager::FormatMoneyDisplay(amountToDeduct);
-  // Paid in full before the game was closed (the step that pays the last coin saves, the
-  // purchase follows a step later), but not yet handed over.
-  if (restored && amountToDeduct == 0 && HasRequiredFields()) StartRoutine(CompleteAfterLoad());
-}
-
-eng::Routine GrillPayPoint::CompleteAfterLoad() {
-  // The next frame, so that the game's first save still holds what it loaded.
-  co_await eng::NextFrame{};
-  Complete();
-}
-
-void GrillPayPoint::RestoreAmountToDeduct(int remaining) {
-  if (Price() < 1 || !HasRequiredFields()) return;
-  amountToDeduct = std::clamp(remaining, 0, Price());
-  priced_ = true;
-  if (priceText) priceText->text = MoneyManager::FormatMoneyDisplay(amountToDeduct);
-  UpdateFillBar(SharePaid());
-}
-
 void GrillPayPoint::OnStayInVolume(eng::Collider& other) {
   if (!other.Owner().CompareTag("Player") || !HasRequiredFields()) return;
   if (IsPaying()) return;  // a running payment ignores how the player moves inside
@@ -65,39 +41,31 @@ eng::Routine GrillPayPoint::SmoothPayment() {
   const int stopSpawningThreshold = static_cast<int>(kTokenShare * static_cast<double>(Price()));
   float spawnTimer = 0.0f;
   while (true) {
-    if (amountToDeduct < 1) {
+    if (Owed() < 1) {
       // A price below 0 can never be paid: the payment just ends.
-      if (amountToDeduct == 0) Complete();
+      if (Owed() == 0) Complete();
       break;
     }
     if (moneyManager->playerMoney <= 0) break;
     // The slice comes from the full price; the last step takes only what is left, so a
     // price that is not a whole number of slices still comes out at exactly 0, and never
     // more than the wallet holds, so the wallet never goes below zero.
-    const int amount = std::min({CalculateDeductionAmount(Price()), amountToDeduct, moneyManager->playerMoney});
-    // Counted off the price before the wallet saves the game, so that the file never holds
-    // the coins in both places or in neither.
-    amountToDeduct -= amount;
+    const int amount = std::min({CalculateDeductionAmount(Price()), Owed(), moneyManager->playerMoney});
+    CountOff(amount);
     moneyManager->SubtractMoney(amount);
-    priceText->text = MoneyManager::FormatMoneyDisplay(amountToDeduct);
     spawnTimer += kSpawnTimerStep;
-    if (spawnTimer >= kSpawnTimerLimit && amountToDeduct > stopSpawningThreshold) {
+    if (spawnTimer >= kSpawnTimerLimit && Owed() > stopSpawningThreshold) {
       spawnTimer = 0.0f;
       if (moneyDeductSound) moneyDeductSound->Play();
       LaunchToken();
     }
-    UpdateFillBar(SharePaid());
     co_await eng::Seconds{kStepWait};
   }
   run_.Reset();
   isPaying = false;
 }
 
-float GrillPayPoint::SharePaid() const {
-  return eng::Clamp01(1.0f - static_cast<float>(amountToDeduct) / static_cast<float>(Price()));
-}
-
-void GrillPayPoint::UpdateFillBar(float share) {
+void GrillPayPoint::ShowFill(float share) {
   uiImageTransform->size.y = kFillBarHeight * share;
   uiImageTransform->anchoredPosition.y = fillBarOffset_ * share - fillBarOffset_;
 }

@@ -1,20 +1,20 @@
 #pragma once
 // A pay point of the burger grill: after the player has kept still in its volume for a
 // second, it runs a payment that takes a fixed slice of the price from the wallet about
-// once a frame, counts the price label down and raises a fill bar; during the first 60 %
+// once a frame, while its price label counts down and its fill bar rises (PayPoint); during the first 60 %
 // of the price a coin flies from the player onto the point every eleventh step. Moving
 // about inside the volume does not disturb a running payment; leaving it stops the
 // payment, and so does a wallet that is no longer above 0. The step after the one that
 // brings the price to 0 hands over the point's reward.
 #include "engine/audio/AudioSource.h"
 #include "engine/core/MathUtil.h"
-#include "engine/scene/Behaviour.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Ref.h"
 #include "engine/ui/Rect.h"
 #include "engine/ui/Text.h"
 #include "game/money/MoneyManager.h"
+#include "game/purchases/PayPoint.h"
 
 namespace eng {
 class Collider;
@@ -22,7 +22,7 @@ class Collider;
 
 namespace game {
 
-class GrillPayPoint : public eng::Behaviour {
+class GrillPayPoint : public PayPoint {
 public:
   eng::Ref<MoneyManager> moneyManager;
   eng::Ref<eng::Text> priceText;
@@ -31,24 +31,17 @@ public:
   eng::Ref<eng::GameObject> playerTransform;  // coins start above this object
   float moveDuration = 1.0f;                  // flight time of one coin
 
-  void OnStart() override;
   void OnStayInVolume(eng::Collider& other) override;
   void OnLeaveVolume(eng::Collider& other) override;
 
-  // The price still to pay; before the point's first frame, what it will ask then.
-  int AmountToDeduct() const { return priced_ ? amountToDeduct : Price(); }
+  // The grill's names for RemainingCost and RestoreRemainingCost.
+  int AmountToDeduct() const { return RemainingCost(); }
+  void RestoreAmountToDeduct(int remaining) { RestoreRemainingCost(remaining); }
   // A run that ended with the point's object (switched off) no longer pays.
   bool IsPaying() const { return isPaying && run_; }
-  // Takes up a payment begun before the game was closed: the point asks only `remaining`
-  // (never more than its price), and its fill bar shows what was paid. A point left with
-  // nothing to pay hands over its purchase at the frame after its first. A point whose
-  // price is 0 or less keeps asking its price.
-  void RestoreAmountToDeduct(int remaining);
 
   // The slice of `price` taken per step: rate × price in single precision, rounded up.
   static int StepAmount(float rate, int price);
-  // The whole price of what the point sells.
-  virtual int Price() const = 0;
 
 protected:
   // `fillBarOffset`: how far below its filled place the empty fill bar sits.
@@ -70,8 +63,9 @@ protected:
   virtual int CalculateDeductionAmount(int price) const = 0;
   // Sends one coin from above the player onto the point, if the point has coins to send.
   virtual void LaunchToken() = 0;
-  // Runs in the step that finds the price paid.
-  virtual void Complete() = 0;
+  // The reward (PayPoint::Complete) is handed over in the step that finds the price paid.
+  eng::Text* PriceLabel() const override { return priceText.Get(); }
+  void ShowFill(float share) override;
 
   // Where a coin starts: just above the player.
   eng::Vec3 TokenStartPosition() const;
@@ -84,9 +78,6 @@ protected:
 
 private:
   eng::Routine SmoothPayment();
-  eng::Routine CompleteAfterLoad();
-  float SharePaid() const;
-  void UpdateFillBar(float share);
 
   static constexpr float playerSpeedThreshold = 0.1f;
   static constexpr float stationaryTimeRequired = 1.0f;
@@ -99,8 +90,6 @@ private:
 
   float fillBarOffset_;
   bool keepsStillness_;
-  int amountToDeduct = 0;
-  bool priced_ = false;  // amountToDeduct holds the price still to pay (set at the first frame or by a load)
   bool isPaying = false;
   eng::RoutineHandle run_;
   float stationaryTimer = 0.0f;

@@ -12,34 +12,9 @@
 namespace game {
 
 void PayInPoint::OnStart() {
-  const bool restored = priced_;
-  if (!priced_) remainingCost = cost;
-  priced_ = true;
-  if (!HasRequiredFields()) return;  // built without its parts: it takes no money
-  ShowPayment();
+  PayPoint::OnStart();
   if (eng::GameObject* player = GetScene().FindFirstWithTag("Player"))
     playerMovementScript = player->GetComponent<PlayerMovement>();
-  // Paid in full before the game was closed, but not yet handed over.
-  if (restored && remainingCost == 0) StartRoutine(CompleteAfterLoad());
-}
-
-eng::Routine PayInPoint::CompleteAfterLoad() {
-  // The next frame, so that the game's first save still holds what it loaded.
-  co_await eng::NextFrame{};
-  Complete();
-}
-
-void PayInPoint::RestoreRemainingCost(int remaining) {
-  if (cost < 1 || !HasRequiredFields()) return;
-  remainingCost = std::clamp(remaining, 0, cost);
-  priced_ = true;
-  ShowPayment();
-}
-
-void PayInPoint::ShowPayment() {
-  paidPercentage = cost == 0 ? 0.0f : 1.0f - static_cast<float>(remainingCost) / static_cast<float>(cost);
-  UpdateRectTransform();
-  UpdatePriceDisplay();
 }
 
 void PayInPoint::OnStayInVolume(eng::Collider& other) {
@@ -49,7 +24,7 @@ void PayInPoint::OnStayInVolume(eng::Collider& other) {
     StopBurst();
     return;
   }
-  if (remainingCost < 1 || moneyManager->playerMoney < 1 || burstHeld_) return;
+  if (Owed() < 1 || moneyManager->playerMoney < 1 || burstHeld_) return;
   burstHeld_ = true;
   burst_ = StartRoutine(DeductAvailableAmountOverTime(kBurstDuration));
   // A burst can pay the whole price in its first step; the point is switched off then.
@@ -79,24 +54,22 @@ void PayInPoint::StopBurst() {
 // which half a second has passed.
 eng::Routine PayInPoint::DeductAvailableAmountOverTime(float duration) {
   float elapsed = 0.0f;
-  const int initialRemainingCost = remainingCost;
+  const int initialRemainingCost = Owed();
   const int playerMoney = moneyManager->playerMoney;
-  const int amountToDeduct = std::min(remainingCost, playerMoney);
+  const int amountToDeduct = std::min(initialRemainingCost, playerMoney);
   while (elapsed < duration && playerMoney > 0) {
     elapsed += DeltaTime();
     const float t = eng::Clamp01(elapsed / duration);
     const int target = eng::RoundHalfToEven(t * static_cast<float>(amountToDeduct));
-    const int step = std::max(0, target - (initialRemainingCost - remainingCost));
-    // What the wallet will give, counted off the price before the wallet saves the game,
-    // so that the file never holds the coins in both places or in neither.
+    const int step = std::max(0, target - (initialRemainingCost - Owed()));
+    // What the wallet will give, counted off the price first.
     const int taken = std::clamp(step, 0, std::max(0, moneyManager->playerMoney));
-    remainingCost -= taken;
+    CountOff(taken);
     moneyManager->DeductPartialAmount(taken);
-    ShowPayment();
-    if (remainingCost < 1) break;
+    if (Owed() < 1) break;
     co_await eng::NextFrame{};
   }
-  if (remainingCost > 0) co_return;
+  if (Owed() > 0) co_return;
   Complete();
 }
 
@@ -145,12 +118,8 @@ eng::Routine PayInPoint::PlayMoneySoundAfterDelay(float delay) {
   if (MonyCollectSound) MonyCollectSound->Play();
 }
 
-void PayInPoint::UpdateRectTransform() {
-  if (auto* image = imageRectTransform->GetComponent<eng::Image>()) image->fillAmount = paidPercentage;
-}
-
-void PayInPoint::UpdatePriceDisplay() {
-  if (priceDisplay) priceDisplay->text = MoneyManager::FormatMoneyDisplay(remainingCost);
+void PayInPoint::ShowFill(float share) {
+  if (auto* image = imageRectTransform->GetComponent<eng::Image>()) image->fillAmount = share;
 }
 
 void PayInPoint::FinishPayIn() {

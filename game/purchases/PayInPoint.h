@@ -1,21 +1,21 @@
 #pragma once
 // A pay-in point on the restaurant floor: while the player stands in its volume without
 // steering, it draws the wallet into itself in half-second bursts, with a stream of coins
-// flying from the player onto the point, a collect sound, a fill image and a price label
-// that counts down. Once the price is paid the point hands over its reward (each kind of
-// point has its own) and switches itself off.
+// flying from the player onto the point and a collect sound, while its fill image fills
+// and its price label counts down (PayPoint). Once the price is paid the point hands over
+// its reward (each kind of point has its own) and switches itself off.
 //
 // A burst that ends short of the price keeps its place: the next one starts only after
 // the player has steered or has left the volume and come back.
 #include "engine/audio/AudioSource.h"
 #include "engine/core/MathUtil.h"
-#include "engine/scene/Behaviour.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Ref.h"
 #include "engine/ui/Text.h"
 #include "game/money/MoneyManager.h"
 #include "game/player/PlayerMovement.h"
+#include "game/purchases/PayPoint.h"
 
 #include <vector>
 
@@ -25,7 +25,7 @@ class Collider;
 
 namespace game {
 
-class PayInPoint : public eng::Behaviour {
+class PayInPoint : public PayPoint {
 public:
   eng::Ref<MoneyManager> moneyManager;
   eng::Ref<eng::AudioSource> MonyCollectSound;
@@ -42,13 +42,8 @@ public:
   void OnLeaveVolume(eng::Collider& other) override;
   void OnDestroyed() override;
 
-  // The coins still to pay; before the point's first frame, what it will ask then.
-  int RemainingCost() const { return priced_ ? remainingCost : cost; }
+  int Price() const override { return cost; }
   size_t CoinsInFlight() const { return inTransitMoneyPrefabs.size(); }
-  // Takes up a payment begun before the game was closed: the point asks only `remaining`
-  // (never more than its cost). A point left with nothing to pay hands over its reward at
-  // the frame after its first. A point whose cost is 0 or less keeps asking its cost.
-  void RestoreRemainingCost(int remaining);
 
 protected:
   // The fields every pay-in point shares, for the scene file.
@@ -64,8 +59,10 @@ protected:
         .within(0, eng::kMostCopies);
   }
 
-  // Runs in the step of a burst that brings the remaining cost to 0.
-  virtual void Complete() = 0;
+  // The reward (PayPoint::Complete) is handed over in the step of a burst that brings
+  // the remaining cost to 0.
+  eng::Text* PriceLabel() const override { return priceDisplay.Get(); }
+  void ShowFill(float share) override;
 
   // Ends the point's coin flights and pending sounds, hands every coin still in the air
   // back to the pool and switches the point off.
@@ -82,10 +79,6 @@ private:
   eng::Routine FlyMoneyFromPlayer(int count);
   eng::Routine MoveMoneyToObject(eng::Ref<eng::GameObject> money, eng::Ref<eng::GameObject> target, float duration);
   eng::Routine PlayMoneySoundAfterDelay(float delay);
-  eng::Routine CompleteAfterLoad();
-  void UpdateRectTransform();
-  void UpdatePriceDisplay();
-  void ShowPayment();
   void StopBurst();
   void ReturnCoinsInFlight();
 
@@ -97,9 +90,6 @@ private:
   static constexpr float kArcHeight = 2.0f;
 
   std::vector<eng::Ref<eng::GameObject>> inTransitMoneyPrefabs;
-  int remainingCost = 0;
-  bool priced_ = false;  // remainingCost holds the price still to pay (set at the first frame or by a load)
-  float paidPercentage = 0.0f;
   eng::RoutineHandle burst_;
   // A burst that ended by itself still counts as held: the next one waits until the
   // player has steered or left.

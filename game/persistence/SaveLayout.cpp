@@ -1,0 +1,220 @@
+// The members of the save file, and for each where its values come from in the scene and
+// where a load puts them back.
+#include "game/persistence/SaveLayout.h"
+
+#include "engine/core/Log.h"
+#include "engine/scene/Scene.h"
+#include "game/money/MoneyManager.h"
+#include "game/money/MoneyPile.h"
+#include "game/persistence/ObjectStateManager.h"
+#include "game/persistence/RestoreByName.h"
+#include "game/persistence/SaveManager.h"
+#include "game/production/BurgerMaker.h"
+#include "game/purchases/GrillPayPoint.h"
+#include "game/purchases/PayInPoint.h"
+
+#include <fmt/format.h>
+
+#include <iterator>
+
+namespace game {
+namespace {
+
+// The wallet: whole coins, written as a JSON integer so that no coin is lost.
+
+int CollectWallet(const SaveManager& saves) {
+  const MoneyManager* wallet = saves.GetScene().FindFirst<MoneyManager>();
+  if (!wallet) {
+    saves.ErrorOnce("MoneyManager component not found.");
+    return 0;
+  }
+  return wallet->playerMoney;
+}
+
+void RestoreWallet(SaveManager& saves, int money) {
+  // The wallet shows the amount at its own first frame, which comes after this load.
+  MoneyManager* wallet = saves.GetScene().FindFirst<MoneyManager>();
+  if (!wallet) {
+    saves.ErrorOnce("MoneyManager component not found in the scene.");
+    return;
+  }
+  wallet->playerMoney = money;
+}
+
+// The capacity of the three production machines, grill first, by the save manager's
+// references (named as its fields are).
+
+constexpr const char* kMachineIds[] = {"burgerMachine", "sodaMachine", "friesMachine"};
+eng::Ref<BurgerMaker> SaveManager::* const kMachines[] = {&SaveManager::burgerMachine, &SaveManager::sodaMachine,
+                                                         &SaveManager::friesMachine};
+static_assert(std::size(kMachineIds) == std::size(kMachines));
+
+bool CollectMachines(const SaveManager& saves, std::vector<SavedRecord>& records) {
+  for (size_t i = 0; i < std::size(kMachines); ++i) {
+    const eng::Ref<BurgerMaker>& machine = saves.*kMachines[i];
+    if (!machine) {
+      saves.ErrorOnce(fmt::format("SaveManager: {} is not set; the game is not saved.", kMachineIds[i]));
+      return false;
+    }
+    records.push_back({kMachineIds[i], machine->maxBurgers});
+  }
+  return true;
+}
+
+bool RestoreMachines(SaveManager& saves, const std::vector<SavedRecord>& records) {
+  for (const SavedRecord& record : records) {
+    const auto id = std::find(std::begin(kMachineIds), std::end(kMachineIds), record.name);
+    if (id == std::end(kMachineIds)) continue;  // not one of ours: the reader has warned
+    eng::Ref<BurgerMaker>& machine = saves.*kMachines[id - std::begin(kMachineIds)];
+    if (!machine) {
+      saves.ErrorOnce(fmt::format("SaveManager: {} is not set; the rest of the saved game is not restored.", record.name));
+      return false;
+    }
+    machine->maxBurgers = record.value;
+  }
+  return true;
+}
+
+// The active flags of the objects the registries list, registry by registry. Every
+// registry hears every record.
+
+bool CollectObjects(const SaveManager& saves, std::vector<SavedRecord>& records) {
+  for (size_t i = 0; i < saves.objectStateManagers.size(); ++i) {
+    const eng::Ref<ObjectStateManager>& registry = saves.objectStateManagers[i];
+    if (!registry) {
+      saves.ErrorOnce(fmt::format("SaveManager: objectStateManagers[{}] is not set; the game is not saved.", i));
+      return false;
+    }
+    for (ObjectState& state : registry->GetObjectStates()) records.push_back({std::move(state.objectId), state.isActive});
+  }
+  return true;
+}
+
+bool RestoreObjects(SaveManager& saves, const std::vector<SavedRecord>& records) {
+  std::vector<ObjectState> states;
+  states.reserve(records.size());
+  for (const SavedRecord& record : records) states.push_back({record.name, record.value != 0});
+  for (size_t i = 0; i < saves.objectStateManagers.size(); ++i) {
+    const eng::Ref<ObjectStateManager>& registry = saves.objectStateManagers[i];
+    if (!registry) {
+      saves.ErrorOnce(
+          fmt::format("SaveManager: objectStateManagers[{}] is not set; the rest of the saved game is not restored.", i));
+      return false;
+    }
+    registry->SetObjectStates(states);
+  }
+  return true;
+}
+
+// What the active pay points that have been paid into still ask: the pay-in points, then
+// the grill's, each kind in the scene's order. Restored after the objects, so that a point
+// the load switched on is found too.
+
+std::vector<PayPoint*> PayPointsIn(const eng::Scene& scene) {
+  std::vector<PayPoint*> points;
+  for (PayInPoint* point : scene.FindAll<PayInPoint>()) points.push_back(point);
+  for (GrillPayPoint* point : scene.FindAll<GrillPayPoint>()) points.push_back(point);
+  return points;
+}
+
+bool CollectPayPoints(const SaveManager& saves, std::vector<SavedRecord>& records) {
+  for (const PayPoint* point : PayPointsIn(saves.GetScene()))
+    if (std::optional<SavedRecord> record = point->SaveRecord()) records.push_back(std::move(*record));
+  return true;
+}
+
+bool RestorePayPoints(SaveManager& saves, const std::vector<SavedRecord>& records) {
+  RestoreByName(saves.GetScene(), PayPointsIn(saves.GetScene()), records, "pay point",
+                "Pay point '{}' of the saved game {}; what was paid into it is not restored.",
+                [](PayPoint& point, const SavedRecord& record) {
+                  // A level may have lowered a price since the game was saved.
+                  if (record.value > point.Price())
+                    eng::Log::Warning(
+                        "Pay point '{}': the saved game leaves {} to pay, more than its price of {}; it asks its price.",
+                        Shown(record.name), record.value, point.Price());
+                  point.RestoreRemainingCost(record.value);
+                });
+  return true;
+}
+
+// The coins lying on each active money pile. After the objects, as the pay points.
+
+bool CollectMoneyPiles(const SaveManager& saves, std::vector<SavedRecord>& records) {
+  for (const MoneyPile* pile : saves.GetScene().FindAll<MoneyPile>()) records.push_back({pile->Owner().Name(), pile->SavedAmount()});
+  return true;
+}
+
+bool RestoreMoneyPiles(SaveManager& saves, const std::vector<SavedRecord>& records) {
+  RestoreByName(saves.GetScene(), saves.GetScene().FindAll<MoneyPile>(), records, "money pile",
+                "Money pile '{}' of the saved game {}; its coins are not restored.",
+                [](MoneyPile& pile, const SavedRecord& record) { pile.RestoreAmount(record.value); });
+  return true;
+}
+
+// The members of the save file, in its order. A new member is one entry here, with the
+// functions above that collect its values from the scene and put them back.
+
+constexpr SavedAmount kAmounts[] = {
+    {.key = "playerMoney",
+     .takesFloats = true,  // the float version of the game wrote floats
+     .belowZero = "The saved game's wallet holds {} coins, below 0; it starts at 0.",
+     .collect = CollectWallet,
+     .restore = RestoreWallet},
+};
+
+const SavedList kLists[] = {
+    {.key = "machines",
+     .nameKey = "machineId",
+     .valueKey = "maxSpawn",
+     .kind = "machine",
+     .names = kMachineIds,
+     .unknownName = "Machine '{}' of the saved game ({}) is not in the scene; its capacity is not restored.",
+     .most = BurgerMaker::kLargestCapacity,
+     .aboveMost = "Machine '{}': the saved game gives it a capacity of {}, more than a machine holds; it holds {}.",
+     .givenTwice = "Machine '{}' appears more than once in the saved game; the later record ({}) counts.",
+     .collect = CollectMachines,
+     .restore = RestoreMachines},
+    {.key = "objects",
+     .nameKey = "objectId",
+     .valueKey = "isActive",
+     .value = SavedList::Value::Flag,
+     .collect = CollectObjects,
+     .restore = RestoreObjects},
+    {.key = "payPoints",
+     .nameKey = "objectId",
+     .valueKey = "remainingCost",
+     .leftOutWhenEmpty = true,
+     .kind = "pay point",
+     .collect = CollectPayPoints,
+     .restore = RestorePayPoints},
+    {.key = "moneyPiles",
+     .nameKey = "objectId",
+     .valueKey = "currentMoneyAmount",
+     .leftOutWhenEmpty = true,
+     .kind = "money pile",
+     .collect = CollectMoneyPiles,
+     .restore = RestoreMoneyPiles},
+};
+
+}  // namespace
+
+std::span<const SavedAmount> SaveLayout::Amounts() { return kAmounts; }
+
+std::span<const SavedList> SaveLayout::Lists() { return kLists; }
+
+std::optional<SavedGame> SaveLayout::Collect(const SaveManager& saves) {
+  SavedGame game;
+  for (const SavedAmount& amount : Amounts()) game.amounts.push_back(amount.collect(saves));
+  for (const SavedList& list : Lists())
+    if (!list.collect(saves, game.lists.emplace_back())) return std::nullopt;
+  return game;
+}
+
+void SaveLayout::Restore(SaveManager& saves, const SavedGame& saved) {
+  for (size_t i = 0; i < Amounts().size(); ++i)
+    if (saved.amounts[i]) Amounts()[i].restore(saves, *saved.amounts[i]);
+  for (size_t i = 0; i < Lists().size(); ++i)
+    if (!Lists()[i].restore(saves, saved.lists[i])) return;
+}
+
+}  // namespace game

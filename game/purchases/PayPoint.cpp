@@ -1,0 +1,50 @@
+#include "game/purchases/PayPoint.h"
+
+#include "engine/core/MathUtil.h"
+#include "game/money/MoneyManager.h"
+
+#include <algorithm>
+
+namespace game {
+
+void PayPoint::OnStart() {
+  const bool restored = priced_;
+  if (!priced_) remaining_ = Price();
+  priced_ = true;
+  if (!HasRequiredFields()) return;  // built without its parts: it takes no money
+  ShowPayment();
+  // Paid in full before the game was closed (the step that pays the last coin saves, the
+  // reward follows), but not yet handed over.
+  if (restored && remaining_ == 0) StartRoutine(CompleteAfterLoad());
+}
+
+eng::Routine PayPoint::CompleteAfterLoad() {
+  // The next frame, so that the game's first save still holds what it loaded.
+  co_await eng::NextFrame{};
+  Complete();
+}
+
+void PayPoint::RestoreRemainingCost(int remaining) {
+  if (Price() < 1 || !HasRequiredFields()) return;
+  remaining_ = std::clamp(remaining, 0, Price());
+  priced_ = true;
+  ShowPayment();
+}
+
+std::optional<SavedRecord> PayPoint::SaveRecord() const {
+  if (RemainingCost() == Price()) return std::nullopt;
+  return SavedRecord{Owner().Name(), RemainingCost()};
+}
+
+void PayPoint::CountOff(int amount) {
+  remaining_ -= amount;
+  ShowPayment();
+}
+
+void PayPoint::ShowPayment() {
+  const int price = Price();
+  ShowFill(price == 0 ? 0.0f : eng::Clamp01(1.0f - static_cast<float>(remaining_) / static_cast<float>(price)));
+  if (eng::Text* label = PriceLabel()) label->text = MoneyManager::FormatMoneyDisplay(remaining_);
+}
+
+}  // namespace game
