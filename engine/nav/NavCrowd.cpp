@@ -24,8 +24,8 @@ dtCrowdAgentParams navparts::BaseParams(const NavAgent& agent) {
   return p;
 }
 
-void navparts::MoveObject(NavAgent& agent, Vec3 p) {
-  if (Rigidbody* body = agent.GetComponent<Rigidbody>())
+void NavWorld::MoveObject(NavAgent& agent, Vec3 p) {
+  if (Rigidbody* body = agent.Body())
     body->MoveTo(p);
   else
     agent.OwnerTransform().SetPosition(p);

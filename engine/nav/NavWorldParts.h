@@ -47,10 +47,6 @@ bool AddBoxSpans(rcContext& ctx, rcHeightfield& hf, const NavBox& box);
 // The crowd's settings for an agent, from its scene-set fields, for standing still.
 dtCrowdAgentParams BaseParams(const NavAgent& agent);
 
-// Puts the agent's object at `p`, through its body if it has one (so the body knows it
-// was moved, and takes its velocity from the move).
-void MoveObject(NavAgent& agent, Vec3 p);
-
 inline std::string VecText(Vec3 v) { return fmt::format("({:.2f}, {:.2f}, {:.2f})", v.x, v.y, v.z); }
 
 }  // namespace navparts
