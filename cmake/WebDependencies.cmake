@@ -55,6 +55,8 @@ target_link_libraries(web_Detour INTERFACE Detour Recast)
 target_link_libraries(web_DetourCrowd INTERFACE DetourCrowd Detour Recast)
 
 # The JSON reader reports a damaged file by exception: without them a bad save would stop
-# the page instead of being set aside.
-add_compile_options(-fexceptions -Wno-deprecated-experimental-coroutine)
-add_link_options(-fexceptions)
+# the page instead of being set aside. WebAssembly's own exceptions, not the toolchain's
+# JavaScript ones: those route every call that may throw through JavaScript, which made
+# the whole game slower (every browser the page is tested in, and node, run them).
+add_compile_options(-fwasm-exceptions -Wno-deprecated-experimental-coroutine)
+add_link_options(-fwasm-exceptions)

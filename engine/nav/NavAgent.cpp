@@ -1,6 +1,7 @@
 #include "engine/nav/NavAgent.h"
 
 #include "engine/nav/NavWorld.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/scene/Scene.h"
 
 namespace eng {
@@ -25,6 +26,15 @@ bool NavAgent::HasPath() const { return GetScene().Nav().HasPath(*this); }
 bool NavAgent::PathPending() const { return GetScene().Nav().PathPending(*this); }
 
 bool NavAgent::Warp(Vec3 position) { return GetScene().Nav().Warp(*this, position); }
+
+Rigidbody* NavAgent::Body() {
+  const size_t components = Owner().Components().size();
+  if (state_.bodyLookedUpAt != components) {
+    state_.body = GetComponent<Rigidbody>();
+    state_.bodyLookedUpAt = components;
+  }
+  return state_.body;
+}
 
 void NavAgent::EngineEnable() { GetScene().Nav().Register(*this); }
 

@@ -12,9 +12,12 @@
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/InstanceState.h"
 
+#include <cstddef>
 #include <cstdint>
 
 namespace eng {
+
+class Rigidbody;
 
 class NavAgent : public Component {
 public:
@@ -60,6 +63,10 @@ private:
   void EngineDisable() override;
   void EngineDetach() override;
 
+  // The rigid body on the same object, if any. Components only come (they go all at once,
+  // with the object), so the answer holds while their number stays.
+  Rigidbody* Body();
+
   // The walking state.
   struct State {
     bool registered = false;
@@ -71,6 +78,8 @@ private:
     Vec3 target{0.0f};             // destination moved onto the navmesh
     Vec3 lastPosition{0.0f};       // where the crowd last put the object
     float remaining = 0.0f;        // path length after the last step, for braking
+    Rigidbody* body = nullptr;     // Body()'s answer while the object has bodyLookedUpAt components
+    size_t bodyLookedUpAt = 0;
   };
   InstanceState<State> state_;
 };

@@ -102,6 +102,9 @@ private:
   float PathLength(const dtCrowdAgent& a) const;
   const dtCrowdAgent* CrowdAgent(const NavAgent& agent) const;
   bool Nearest(Vec3 p, unsigned int& ref, Vec3& point) const;
+  // Puts the agent's object at `p`, through its body if it has one (so the body knows it
+  // was moved, and takes its velocity from the move).
+  static void MoveObject(NavAgent& agent, Vec3 p);
 
   NavBuildSettings settings_;
   std::unique_ptr<MeshData> mesh_;

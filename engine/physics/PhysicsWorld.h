@@ -5,8 +5,10 @@
 // ends the pair without a leave call.
 #include "engine/core/MathUtil.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/SpatialHash.h"
 #include "engine/scene/Ref.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -78,8 +80,18 @@ private:
   static void CloseHoles(std::vector<T*>& list, size_t& holes);
   void MoveBodies(float dt);
   void PushOut(Rigidbody& body);
+  // The pairs of this step: the colliders that can pair with their shapes, the pairs among
+  // them, and the enter, stay and leave calls against the pairs of the last step.
   void UpdatePairs();
+  void SweepEntries();
+  void FindPairs();
+  void ReportChanges();
   void Dispatch(uint32_t hook, Collider& self, Collider& other);
+  static uint64_t PairKey(const Collider& a, const Collider& b) {
+    const uint32_t lo = std::min(a.Id(), b.Id()), hi = std::max(a.Id(), b.Id());
+    return (uint64_t(lo) << 32) | hi;
+  }
+  static bool CanPair(const Collider& c) { return c.IsActiveInScene() && (c.isTrigger || c.Body() != nullptr); }
 
   Scene& scene_;
   std::function<void()> afterStep_;
@@ -99,24 +111,9 @@ private:
     bool trigger, dynamic;
   };
   std::vector<Entry> entries_;
-  // The broad phase: a hashed grid of the ground plane. Each entry is listed in every cell
-  // its bounds touch, and a pair is tested in one cell only: the one holding the low
-  // corner of where their bounds meet.
-  struct Bounds {
-    float minX, maxX, minY, maxY, minZ, maxZ;
-    int cellX0, cellX1, cellZ0, cellZ1;
-    bool trigger, dynamic;
-  };
-  struct CellNode {
-    uint32_t entry;
-    int32_t next;
-    int cellX, cellZ;  // buckets are shared by cells whose hashes collide
-    int entryX0, entryZ0;  // the entry's low corner cell, copied from its bounds
-  };
-  std::vector<Bounds> bounds_;
-  std::vector<int32_t> cellHeads_;
-  std::vector<CellNode> cellNodes_;
-  std::vector<uint32_t> oversized_;  // entries too large for the grid: tested against all
+  // The broad phase, and the bounds of each entry for it.
+  SpatialHash grid_;
+  std::vector<SpatialHash::Bounds> bounds_;
   // Scratch lists of a step, kept to reuse their memory.
   std::vector<Pair> found_, previous_;
   std::vector<PairLinks> previousLinks_;

@@ -146,6 +146,28 @@ TEST_F(NavAgentTest, PushedByThePhysicsItKeepsWalking) {
   EXPECT_LE(FlatDistance(agent.OwnerTransform().Position(), destination), agent.stoppingDistance + 1e-3f);
 }
 
+// The same with the body added while the agent already walks: from then on the agent
+// moves its object through the body, so the physics pushes it too.
+TEST_F(NavAgentTest, ABodyAddedWhileWalkingIsPushedToo) {
+  AddCounter();
+  NavAgent& agent = AddAgent("Customer", Vec3(-5.0f, 1.0f, 0.0f));
+  BuildNav();
+  ASSERT_TRUE(agent.SetDestination(Vec3(5.0f, 1.0f, 0.0f)));
+  for (int i = 0; i < 10; ++i) scene.Step(kFrame);
+  agent.Owner().AddComponent<eng::Rigidbody>();
+  auto& own = agent.Owner().AddComponent<eng::Collider>();
+  own.shape = "capsule";
+  own.radius = 0.7f;
+  for (int frames = 0; frames < 20 * 60 && !agent.HasArrived(); ++frames) {
+    scene.Step(kFrame);
+    // The body's edge stays outside the counter (within rounding of the push).
+    const Vec3 p = agent.OwnerTransform().Position();
+    const float gap = std::hypot(std::max(std::abs(p.x) - 1.0f, 0.0f), std::max(std::abs(p.z) - 3.0f, 0.0f));
+    ASSERT_GT(gap, own.radius - 0.01f) << "frame " << frames;
+  }
+  EXPECT_TRUE(agent.HasArrived());
+}
+
 TEST_F(NavAgentTest, TwoAgentsSentToTheSameSpotKeepApart) {
   AddCounter();
   NavAgent& a = AddAgent("A", Vec3(-6.0f, 0.0f, -1.0f));

@@ -171,6 +171,51 @@ TEST_F(PhysicsTest, AWalkInsideALargeVolumeIsOneEnterAndNoLeave) {
   EXPECT_EQ(inHall.stays, steps - 1) << "one stay per fixed step, never two";
 }
 
+TEST(PhysicsBroadPhaseTest, AVolumeThatIsNotABodyPairsWhereItIsNow) {
+  // The broad phase keeps its listing of what has no body from step to step: a volume
+  // moved to other cells, or listed at another place once an earlier collider is gone,
+  // must pair where it is now and nowhere else.
+  struct Case {
+    const char* what;
+    void (*change)(eng::Scene& scene, eng::GameObject& zone, eng::GameObject& first);
+    Vec3 bodyAt;  // where the body stands after the change
+    int leaves;   // the volume's leave calls after it
+  };
+  const Case cases[] = {
+      {"moved to far cells, the body with it",
+       [](eng::Scene&, eng::GameObject& zone, eng::GameObject&) { zone.transform.SetPosition({40, 0, 40}); },
+       {40, 0, 40}, 0},
+      {"moved to far cells, the body staying",
+       [](eng::Scene&, eng::GameObject& zone, eng::GameObject&) { zone.transform.SetPosition({40, 0, 40}); },
+       {0, 0, 0}, 1},
+      {"an earlier collider destroyed", [](eng::Scene& scene, eng::GameObject&, eng::GameObject& first) { scene.Destroy(first); },
+       {0, 0, 0}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    eng::Scene scene;
+    auto& first = scene.CreateObject("first");
+    first.transform.SetPosition({-20, 0, -20});
+    first.AddComponent<eng::Collider>().isTrigger = true;
+    auto& zone = scene.CreateObject("zone");
+    zone.AddComponent<eng::Collider>().isTrigger = true;
+    auto& volume = zone.AddComponent<Volume>();
+    auto& player = scene.CreateObject("player");
+    auto& body = player.AddComponent<eng::Rigidbody>();
+    player.AddComponent<eng::Collider>();
+    for (int i = 0; i < 3; ++i) scene.Step(0.02f);
+    ASSERT_EQ(volume.enters, 1);
+    c.change(scene, zone, first);
+    body.MoveTo(c.bodyAt);
+    for (int i = 0; i < 3; ++i) {
+      scene.Step(0.02f);
+      EXPECT_TRUE(scene.Physics().AuditPairs().empty());
+    }
+    EXPECT_EQ(volume.enters, 1);
+    EXPECT_EQ(volume.leaves, c.leaves);
+  }
+}
+
 TEST_F(PhysicsTest, CopiesOfLiveCollidersPairLikeTheirOriginals) {
   // Both sides of a pair copied while they take part in the physics: the copies must
   // join the sweep of their own and pair with what they touch.

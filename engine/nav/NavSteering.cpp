@@ -1,0 +1,105 @@
+// One step of the crowd: objects moved by other code picked up, each agent's speed limit
+// for braking, the crowd's own step, and positions and facings written back.
+#include "engine/nav/NavWorldParts.h"
+
+#include <DetourCommon.h>
+
+#include <algorithm>
+
+namespace eng {
+
+using namespace navparts;
+
+namespace {
+
+// An agent told to stop right at its destination stops this close to it.
+constexpr float kArriveTolerance = 0.05f;
+// A move of an agent's object larger than this was made by someone else.
+constexpr float kMovedTolerance = 1e-3f;
+// Moves up to this far are nudges the agent follows; longer ones put it down afresh.
+constexpr float kNudgeReach = 1.0f;
+// Slower than this, an agent keeps its facing.
+constexpr float kTurnMinSpeed = 0.1f;
+
+float StopDistance(const NavAgent& agent) { return std::max(agent.stoppingDistance, kArriveTolerance); }
+
+}  // namespace
+
+void NavWorld::SyncParams(NavAgent& agent) {
+  const NavAgent::State& s = agent.state_;
+  dtCrowdAgentParams params = BaseParams(agent);
+  const bool walking = s.hasDestination && !s.arrived;
+  // Standing agents make no avoiding moves of their own: they stay put until pushed.
+  if (walking) params.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE;
+  if (walking && std::isfinite(s.remaining) && params.maxAcceleration > 0.0f) {
+    // Brake so as to come to rest at the stopping distance. The crowd itself already slows
+    // an agent within two radii of the end of its path, by the share of that distance left.
+    const float left = std::max(0.0f, s.remaining - StopDistance(agent));
+    // Planned at half the agent's acceleration: the crowd's avoidance eases off more gently
+    // than it could, and the agent must still make the stop.
+    const float brake = std::sqrt(params.maxAcceleration * left);
+    const float crowdScale = std::min(1.0f, s.remaining / (2.0f * params.radius));
+    if (crowdScale > 0.0f) params.maxSpeed = std::min(params.maxSpeed, brake / crowdScale);
+  }
+  crowd_->updateAgentParameters(s.crowdIndex, &params);
+}
+
+void NavWorld::Arrive(NavAgent& agent) {
+  NavAgent::State& s = agent.state_;
+  crowd_->resetMoveTarget(s.crowdIndex);
+  dtCrowdAgent* a = crowd_->getEditableAgent(s.crowdIndex);
+  for (int i = 0; i < 3; ++i) a->vel[i] = a->nvel[i] = a->dvel[i] = 0.0f;
+  s.arrived = true;
+  SyncParams(agent);
+}
+
+void NavWorld::WriteBack(NavAgent& agent, float dt) {
+  NavAgent::State& s = agent.state_;
+  const dtCrowdAgent* a = crowd_->getAgent(s.crowdIndex);
+  if (s.hasDestination && !s.arrived && a->targetState == DT_CROWDAGENT_TARGET_VALID) {
+    s.remaining = PathLength(*a);
+    if (s.remaining <= StopDistance(agent)) Arrive(agent);
+  }
+  Transform& t = agent.OwnerTransform();
+  const Vec3 next(a->npos[0], t.Position().y, a->npos[2]);
+  MoveObject(agent, next);
+  s.lastPosition = t.Position();
+
+  // Turn toward the walk, no faster than angularSpeed.
+  const float vx = a->vel[0], vz = a->vel[2];
+  if (agent.angularSpeed > 0.0f && std::hypot(vx, vz) > kTurnMinSpeed) {
+    const float want = glm::degrees(std::atan2(vx, vz));
+    float delta = std::fmod(want - HeadingDegrees(t.Rotation()) + 540.0f, 360.0f) - 180.0f;
+    const float step = agent.angularSpeed * dt;
+    delta = std::clamp(delta, -step, step);
+    t.SetRotation(glm::normalize(glm::angleAxis(glm::radians(delta), kUp) * t.Rotation()));
+  }
+}
+
+void NavWorld::Update(float dt) {
+  if (!crowd_ || !(dt > 0.0f)) return;
+  for (NavAgent* agent : agents_) {
+    NavAgent::State& s = agent->state_;
+    const Vec3 position = agent->OwnerTransform().Position();
+    const float moved = HorizontalDistance(position, s.lastPosition);
+    if (moved > kMovedTolerance && s.crowdIndex >= 0 && moved <= kNudgeReach) {
+      // Nudged by other code (a push out of a solid): the crowd agent follows as far as
+      // the navmesh lets it, keeping its path and speed.
+      dtCrowdAgent* a = crowd_->getEditableAgent(s.crowdIndex);
+      const float to[3] = {position.x, a->npos[1], position.z};
+      a->corridor.movePosition(to, query_, &mesh_->filter);
+      dtVcopy(a->npos, a->corridor.getPos());
+    } else if (moved > kMovedTolerance) {
+      // Put somewhere else by other code (or off the navmesh until now): walk on from there.
+      Leave(*agent);
+      if (s.hasDestination) s.arrived = false;
+      Join(*agent);
+    }
+    if (s.crowdIndex >= 0) SyncParams(*agent);
+  }
+  crowd_->update(dt, nullptr);
+  for (NavAgent* agent : agents_)
+    if (agent->state_.crowdIndex >= 0) WriteBack(*agent, dt);
+}
+
+}  // namespace eng
