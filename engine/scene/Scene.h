@@ -6,6 +6,10 @@
 //   4. routines
 //   5. tweens
 //   6. deferred destruction
+// Scene.cpp runs the frame; SceneObjects.cpp keeps the object table and makes objects and
+// copies, SceneActivation.cpp switches them on and off, SceneDestruction.cpp removes them,
+// and SceneSearch.cpp finds them.
+#include "engine/core/FreeSlots.h"
 #include "engine/core/Time.h"
 #include "engine/routine/RoutineScheduler.h"
 #include "engine/scene/GameObject.h"
@@ -108,7 +112,11 @@ private:
   void Activated(Component& c);
   void Deactivated(Component& c);
   void QueueStart(Component& c);
-  static bool RunsBefore(const Component* a, const Component* b);
+  // Execution order, then creation order (the frame list's and the start queue's order).
+  static bool RunsBefore(const Component* a, const Component* b) {
+    if (a->executionOrder_ != b->executionOrder_) return a->executionOrder_ < b->executionOrder_;
+    return a->sequence_ < b->sequence_;
+  }
   void CompactFrameList();
   void RunStarts();
   void FixedSteps();
@@ -140,7 +148,7 @@ private:
   std::map<std::type_index, TypeBucket*> bucketOf_;
   mutable std::map<std::type_index, TypeQuery> queries_;
   std::vector<Slot> slots_;
-  std::vector<uint32_t> freeSlots_;
+  FreeSlots freeSlots_;
   std::vector<GameObject*> roots_;
   size_t objectCount_ = 0;
   uint64_t nextSequence_ = 1;
