@@ -103,16 +103,17 @@ private:
     std::unique_ptr<GameObject> object;
   };
 
+  // The object table.
   GameObject& NewObject(std::string name, GameObject* parent);
   GameObject& CloneTree(const GameObject& original, GameObject* parent, std::vector<std::pair<const GameObject*, GameObject*>>& map);
   void ComponentAdded(Component& c);
-  // Recomputes the object's (and its subtree's) active-in-scene and template state.
+  // Activation: recomputes the object's (and its subtree's) active-in-scene and template state.
   void RefreshActive(GameObject& object);
   void RefreshActive(GameObject& object, bool parentActive, bool parentTemplate);
   void Activated(Component& c);
   void Deactivated(Component& c);
   void QueueStart(Component& c);
-  // Execution order, then creation order (the frame list's and the start queue's order).
+  // The frame: components run in execution order, then in creation order.
   static bool RunsBefore(const Component* a, const Component* b) {
     if (a->executionOrder_ != b->executionOrder_) return a->executionOrder_ < b->executionOrder_;
     return a->sequence_ < b->sequence_;
@@ -121,11 +122,12 @@ private:
   void RunStarts();
   void FixedSteps();
   void RunFrame();
+  template <class F>
+  void ForEachHooked(uint32_t hook, F&& f) const;
+  // Destruction.
   void DestroyDue();
   void DestroyTree(GameObject& object);
   void Release(GameObject& object);
-  template <class F>
-  void ForEachHooked(uint32_t hook, F&& f) const;
 
   // Every component by its exact type, in creation order, so finding the components of a
   // type looks at those types only. Which buckets a searched-for type covers (itself and
