@@ -55,14 +55,7 @@ RoutineScheduler::~RoutineScheduler() {
 RoutineHandle RoutineScheduler::Start(Behaviour* owner, Routine routine) {
   Routine::Handle frame = routine.Release();
   if (!frame) return {};
-  uint32_t index;
-  if (!freeSlots_.empty()) {
-    index = freeSlots_.back();
-    freeSlots_.pop_back();
-  } else {
-    index = static_cast<uint32_t>(slots_.size());
-    slots_.emplace_back();
-  }
+  const uint32_t index = freeSlots_.Take(slots_);
   Slot& slot = slots_[index];
   slot.frame = frame;
   slot.owner = owner;
@@ -167,7 +160,7 @@ void RoutineScheduler::Free(uint32_t index) {
   slot.stopRequested = false;
   slot.frame = nullptr;
   slot.owner = nullptr;
-  freeSlots_.push_back(index);
+  freeSlots_.Free(index);
   --live_;
   ++ended_;
   // Destroying the frame runs the destructors of its locals, which may touch the scheduler.

@@ -1,5 +1,6 @@
 #pragma once
 // Owns the frames of running routines and resumes them in the order they were started.
+#include "engine/core/FreeSlots.h"
 #include "engine/core/Time.h"
 #include "engine/routine/Routine.h"
 
@@ -47,7 +48,7 @@ private:
 
   const Time& time_;
   std::vector<Slot> slots_{Slot{}};  // slot 0 is never used, so an empty handle names nothing
-  std::vector<uint32_t> freeSlots_;
+  FreeSlots freeSlots_;
   std::vector<RoutineHandle> order_;
   size_t live_ = 0;
   size_t ended_ = 0;  // routines ended so far

@@ -6,6 +6,10 @@
 //   4. routines
 //   5. tweens
 //   6. deferred destruction
+// Scene.cpp runs the frame; SceneObjects.cpp keeps the object table and makes objects and
+// copies, SceneActivation.cpp switches them on and off, SceneDestruction.cpp removes them,
+// and SceneSearch.cpp finds them.
+#include "engine/core/FreeSlots.h"
 #include "engine/core/Time.h"
 #include "engine/routine/RoutineScheduler.h"
 #include "engine/scene/GameObject.h"
@@ -99,25 +103,31 @@ private:
     std::unique_ptr<GameObject> object;
   };
 
+  // The object table.
   GameObject& NewObject(std::string name, GameObject* parent);
   GameObject& CloneTree(const GameObject& original, GameObject* parent, std::vector<std::pair<const GameObject*, GameObject*>>& map);
   void ComponentAdded(Component& c);
-  // Recomputes the object's (and its subtree's) active-in-scene and template state.
+  // Activation: recomputes the object's (and its subtree's) active-in-scene and template state.
   void RefreshActive(GameObject& object);
   void RefreshActive(GameObject& object, bool parentActive, bool parentTemplate);
   void Activated(Component& c);
   void Deactivated(Component& c);
   void QueueStart(Component& c);
-  static bool RunsBefore(const Component* a, const Component* b);
+  // The frame: components run in execution order, then in creation order.
+  static bool RunsBefore(const Component* a, const Component* b) {
+    if (a->executionOrder_ != b->executionOrder_) return a->executionOrder_ < b->executionOrder_;
+    return a->sequence_ < b->sequence_;
+  }
   void CompactFrameList();
   void RunStarts();
   void FixedSteps();
   void RunFrame();
+  template <class F>
+  void ForEachHooked(uint32_t hook, F&& f) const;
+  // Destruction.
   void DestroyDue();
   void DestroyTree(GameObject& object);
   void Release(GameObject& object);
-  template <class F>
-  void ForEachHooked(uint32_t hook, F&& f) const;
 
   // Every component by its exact type, in creation order, so finding the components of a
   // type looks at those types only. Which buckets a searched-for type covers (itself and
@@ -140,7 +150,7 @@ private:
   std::map<std::type_index, TypeBucket*> bucketOf_;
   mutable std::map<std::type_index, TypeQuery> queries_;
   std::vector<Slot> slots_;
-  std::vector<uint32_t> freeSlots_;
+  FreeSlots freeSlots_;
   std::vector<GameObject*> roots_;
   size_t objectCount_ = 0;
   uint64_t nextSequence_ = 1;

@@ -73,13 +73,13 @@ void Transform::SetParent(GameObject* parent, bool keepWorld) {
   scene.RefreshActive(*owner_);
 }
 
-GameObject* Transform::Find(std::string_view path) const {
+GameObject* Transform::FindAmong(const std::vector<GameObject*>& objects, std::string_view path) {
   const size_t slash = path.find('/');
   const std::string_view head = path.substr(0, slash);
-  for (GameObject* child : children_) {
-    if (child->Name() != head) continue;
-    if (slash == std::string_view::npos) return child;
-    if (GameObject* found = child->transform.Find(path.substr(slash + 1))) return found;
+  for (GameObject* object : objects) {
+    if (object->Name() != head) continue;
+    if (slash == std::string_view::npos) return object;
+    if (GameObject* found = FindAmong(object->transform.children_, path.substr(slash + 1))) return found;
   }
   return nullptr;
 }

@@ -58,7 +58,9 @@ public:
   size_t ChildCount() const { return children_.size(); }
   GameObject* Child(size_t i) const { return children_[i]; }
   // Direct child by name, or a path of names separated by '/'.
-  GameObject* Find(std::string_view path) const;
+  GameObject* Find(std::string_view path) const { return FindAmong(children_, path); }
+  // The first of `objects` (or of their descendants) that a path of names fits.
+  static GameObject* FindAmong(const std::vector<GameObject*>& objects, std::string_view path);
   bool IsChildOf(const GameObject& ancestor) const;
 
 private:

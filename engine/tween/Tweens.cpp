@@ -5,14 +5,7 @@
 namespace eng {
 
 void Tweens::Add(GameObject& object, TweenAxis axis, float to, float duration) {
-  uint32_t index;
-  if (!free_.empty()) {
-    index = free_.back();
-    free_.pop_back();
-  } else {
-    index = static_cast<uint32_t>(tweens_.size());
-    tweens_.emplace_back();
-  }
+  const uint32_t index = free_.Take(tweens_);
   Tween& t = tweens_[index];
   t.target = Ref<GameObject>(object);
   t.axis = axis;
@@ -47,7 +40,7 @@ void Tweens::Update(float dt) {
       }
     }
     t.target.Reset();
-    free_.push_back(i);
+    free_.Free(i);
   }
   order_.resize(kept);
 }

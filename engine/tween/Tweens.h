@@ -3,6 +3,7 @@
 // (quadratic). Each call is an independent tween; finished tweens free their slot, so a
 // steady two tweens a frame keeps memory flat. Tweens apply in the order they were started,
 // whatever slot they took, so the newest move on an axis has the last word in a frame.
+#include "engine/core/FreeSlots.h"
 #include "engine/scene/Ref.h"
 
 #include <cstddef>
@@ -36,7 +37,7 @@ private:
   void Add(GameObject& object, TweenAxis axis, float to, float duration);
 
   std::vector<Tween> tweens_;
-  std::vector<uint32_t> free_;
+  FreeSlots free_;
   std::vector<uint32_t> order_;  // slots of the live tweens, oldest first
 };
 

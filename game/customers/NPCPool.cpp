@@ -1,47 +1,16 @@
 #include "game/customers/NPCPool.h"
 
-#include "engine/scene/Scene.h"
+#include "engine/scene/SingleInstance.h"
 
 namespace game {
 
 void NPCPool::OnCreate() {
-  if (Instance) {
-    GetScene().Destroy(Owner());
-    return;
-  }
-  Instance = this;
-  GetScene().KeepAcrossLoads(Owner());
-  if (!npcPrefab) return;
-  for (int i = 0; i < initialPoolSize; ++i) {
-    eng::GameObject& npc = GetScene().Create(*npcPrefab, kSpawnPosition, eng::IdentityQuat());
-    npc.SetActive(false);
-    pool.emplace_back(npc);
-  }
+  if (!eng::ServeAsInstance(Instance, *this)) return;
+  pool.Fill(GetScene(), npcPrefab.Get(), initialPoolSize);
 }
 
-void NPCPool::OnDestroyed() {
-  if (Instance.Unchecked() == this) Instance.Reset();
-}
+void NPCPool::OnDestroyed() { eng::StopServingAsInstance(Instance, *this); }
 
-eng::GameObject* NPCPool::GetNPC() {
-  eng::GameObject* npc = nullptr;
-  while (!npc && !pool.empty()) {
-    npc = pool.front().Get();
-    pool.pop_front();
-  }
-  if (npc) {
-    npc->transform.SetPosition(kSpawnPosition);
-  } else {
-    if (!npcPrefab) return nullptr;
-    npc = &GetScene().Create(*npcPrefab, kSpawnPosition, eng::IdentityQuat());
-  }
-  npc->SetActive(true);
-  return npc;
-}
-
-void NPCPool::ReturnNPC(eng::GameObject& npc) {
-  npc.SetActive(false);
-  pool.emplace_back(npc);
-}
+eng::GameObject* NPCPool::GetNPC() { return pool.Lend(GetScene(), npcPrefab.Get()); }
 
 }  // namespace game

@@ -3,9 +3,8 @@
 // handed out one at a time. There is one live pool; a second one removes itself.
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/ComponentRegistry.h"
+#include "engine/scene/ObjectPool.h"
 #include "engine/scene/Ref.h"
-
-#include <deque>
 
 namespace game {
 
@@ -26,18 +25,19 @@ public:
   // stock has run out.
   eng::GameObject* GetNPC();
   // Takes a customer back: it goes inactive to the back of the stock.
-  void ReturnNPC(eng::GameObject& npc);
+  void ReturnNPC(eng::GameObject& npc) { pool.Return(npc); }
 
   // Where customers are made and where they stand when handed out.
   static constexpr eng::Vec3 kSpawnPosition{40.0f, 1.5f, -9.0f};
 
-  size_t IdleCount() const { return pool.size(); }
+  size_t IdleCount() const { return pool.IdleCount(); }
 
   void OnCreate() override;
   void OnDestroyed() override;
 
 private:
-  std::deque<eng::Ref<eng::GameObject>> pool;
+  // Made and handed out at the entry point; without a template there are no customers.
+  eng::ObjectPool pool = eng::ObjectPool::At(kSpawnPosition);
 };
 
 }  // namespace game

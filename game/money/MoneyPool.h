@@ -5,9 +5,8 @@
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/ObjectPool.h"
 #include "engine/scene/Ref.h"
-
-#include <deque>
 
 namespace game {
 
@@ -33,14 +32,13 @@ public:
   eng::GameObject& GetMoney();
   // Switches the token off and queues it; it keeps its parent, position and scale until it
   // is lent out again.
-  void ReturnMoney(eng::GameObject& money);
+  void ReturnMoney(eng::GameObject& money) { pool.Return(money); }
 
-  size_t IdleCount() const { return pool.size(); }
+  size_t IdleCount() const { return pool.IdleCount(); }
 
 private:
-  eng::GameObject& NewToken();
-
-  std::deque<eng::Ref<eng::GameObject>> pool;
+  // Without a template the tokens are bare objects, so borrowers still get something to move.
+  eng::ObjectPool pool = eng::ObjectPool::Loose("Money");
 };
 
 }  // namespace game

@@ -4,9 +4,8 @@
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/ObjectPool.h"
 #include "engine/scene/Ref.h"
-
-#include <deque>
 
 namespace game {
 
@@ -26,14 +25,12 @@ public:
   // An active object at the top of the scene: an idle one, or a new copy when none is idle.
   eng::GameObject& GetObject();
   // Switches the object off and queues it.
-  void ReturnObject(eng::GameObject& object);
+  void ReturnObject(eng::GameObject& object) { objectPool.Return(object); }
 
-  size_t IdleCount() const { return objectPool.size(); }
+  size_t IdleCount() const { return objectPool.IdleCount(); }
 
 private:
-  eng::GameObject& NewObject();
-
-  std::deque<eng::Ref<eng::GameObject>> objectPool;
+  eng::ObjectPool objectPool = eng::ObjectPool::Loose("PooledObject");
 };
 
 }  // namespace game
