@@ -6,7 +6,7 @@
 //   RESTAURANT_PAGE_DIR=build-web-profiling/page node bench/web/pageProfile.js [WxH] [SECONDS] [OUT]
 // OUT.cpuprofile (for a browser's developer tools, or this script again: node
 // bench/web/pageProfile.js OUT.cpuprofile FRAMES) and OUT.png (the busy scene) are written
-// when OUT is given.
+// when OUT is given. SHOWN=N lists N functions (default 30).
 'use strict';
 const fs = require('node:fs');
 const h = require('../../tests/web/pageHarness.js');
@@ -57,7 +57,7 @@ function report(profile, frames, headline) {
 }
 
 (async () => {
-  if (process.argv[2].endsWith('.cpuprofile')) {
+  if ((process.argv[2] || '').endsWith('.cpuprofile')) {
     report(JSON.parse(fs.readFileSync(process.argv[2])), Number(process.argv[3]), process.argv[2]);
     return;
   }
