@@ -70,12 +70,15 @@ CanvasPlane WorldCanvasPlane(const eng::GameObject& canvasObject, const eng::Cam
 
   // The sign's top corners and bottom middle on the screen, and the thing it stands over.
   const eng::GameObject* under = t.Parent() ? t.Parent() : &canvasObject;
+  const float aspect = screenSize.x / screenSize.y;
+  const eng::Mat4 viewProj = camera.Projection(aspect) * camera.View(aspect);
+  auto toScreen = [&](eng::Vec3 world, Vec2& screen) {
+    return eng::Camera::WorldToScreen(viewProj, world, screenSize, screen);
+  };
   Vec2 topLeft, topRight, bottom, foot;
-  if (!camera.WorldToScreen(plane.origin, screenSize, topLeft) ||
-      !camera.WorldToScreen(plane.origin + plane.axisX * root.size.x, screenSize, topRight) ||
-      !camera.WorldToScreen(plane.origin + plane.axisX * (0.5f * root.size.x) + plane.axisY * root.size.y, screenSize,
-                            bottom) ||
-      !camera.WorldToScreen(under->transform.Position(), screenSize, foot))
+  if (!toScreen(plane.origin, topLeft) || !toScreen(plane.origin + plane.axisX * root.size.x, topRight) ||
+      !toScreen(plane.origin + plane.axisX * (0.5f * root.size.x) + plane.axisY * root.size.y, bottom) ||
+      !toScreen(under->transform.Position(), foot))
     return plane;
   const float top = std::min(topLeft.y, topRight.y);
   const float lo = std::min(topLeft.x, topRight.x), hi = std::max(topLeft.x, topRight.x);
@@ -88,7 +91,6 @@ CanvasPlane WorldCanvasPlane(const eng::GameObject& canvasObject, const eng::Cam
   if (down <= 0.0f) return plane;
   // Along the camera's up the sign keeps its depth, so a screen pixel is the same world
   // length all the way down.
-  const float aspect = screenSize.x / screenSize.y;
   const float depth = glm::dot(plane.origin - camera.Eye(aspect), eye.Forward());
   const float worldPerPixel = 2.0f * depth * std::tan(glm::radians(camera.fieldOfView) * 0.5f) / screenSize.y;
   plane.origin -= eye.Up() * (down * worldPerPixel);

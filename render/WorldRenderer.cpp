@@ -10,6 +10,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 
@@ -75,8 +76,16 @@ Mat4 RotateX(float deg) { return glm::rotate(Mat4(1.0f), glm::radians(deg), Vec3
 Mat4 RotateY(float deg) { return glm::rotate(Mat4(1.0f), glm::radians(deg), Vec3(0, 1, 0)); }
 Mat4 RotateZ(float deg) { return glm::rotate(Mat4(1.0f), glm::radians(deg), Vec3(0, 0, 1)); }
 
+// Translation * rotation * scale, put together directly: the same numbers as the three
+// matrices multiplied, without the multiplications.
 Mat4 LocalMatrix(const eng::Transform& t) {
-  return Translate(t.LocalPosition()) * glm::mat4_cast(t.LocalRotation()) * glm::scale(Mat4(1.0f), t.LocalScale());
+  Mat4 m = glm::mat4_cast(t.LocalRotation());
+  const Vec3 scale = t.LocalScale();
+  m[0] *= scale.x;
+  m[1] *= scale.y;
+  m[2] *= scale.z;
+  m[3] = Vec4(t.LocalPosition(), 1.0f);
+  return m;
 }
 
 bool IsWhite(Vec4 c) { return c.r >= 0.999f && c.g >= 0.999f && c.b >= 0.999f; }
@@ -114,7 +123,8 @@ WorldRenderer::~WorldRenderer() {
   if (!gl_) return;
   if (meshVbo_) gl_->DeleteBuffers(1, &meshVbo_);
   if (instanceVbo_) gl_->DeleteBuffers(1, &instanceVbo_);
-  if (vao_) gl_->DeleteVertexArrays(1, &vao_);
+  for (auto& [key, bucket] : buckets_)
+    if (bucket.vao) gl_->DeleteVertexArrays(1, &bucket.vao);
 }
 
 bool WorldRenderer::Init(const GlApi& gl, GlDialect dialect, std::string& error) {
@@ -124,27 +134,57 @@ bool WorldRenderer::Init(const GlApi& gl, GlDialect dialect, std::string& error)
   cameraLoc_ = program_.Uniform("uCamera");
   sunLoc_ = program_.Uniform("uSun");
 
-  gl.GenVertexArrays(1, &vao_);
-  gl.BindVertexArray(vao_);
   gl.GenBuffers(1, &meshVbo_);
   gl.BindBuffer(GL_ARRAY_BUFFER, meshVbo_);
   const auto& v = models_.Vertices();
   gl.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(MeshVertex)), v.data(), GL_STATIC_DRAW);
-  const auto stride = static_cast<GLsizei>(sizeof(MeshVertex));
-  gl.EnableVertexAttribArray(0);
-  gl.VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, position)));
-  gl.EnableVertexAttribArray(1);
-  gl.VertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, color)));
-  gl.EnableVertexAttribArray(2);
-  gl.VertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, tint)));
   gl.GenBuffers(1, &instanceVbo_);
-  gl.BindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
-  for (GLuint i = 3; i <= 7; ++i) {
-    gl.EnableVertexAttribArray(i);
-    gl.VertexAttribDivisor(i, 1);
-  }
-  gl.BindVertexArray(0);
   return true;
+}
+
+void WorldRenderer::Lay() {
+  bool fits = true;
+  for (const auto& [key, bucket] : buckets_) fits = fits && bucket.vao && bucket.items.size() <= bucket.room;
+  if (fits) return;
+  // Room for twice what a bucket holds now, so a few more coins in flight fit.
+  size_t next = 0;
+  for (auto& [key, bucket] : buckets_) {
+    bucket.room = std::max(bucket.room, std::max<size_t>(4, 2 * bucket.items.size()));
+    bucket.first = next;
+    next += bucket.room;
+  }
+  upload_.resize(next);
+  gl_->BindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+  gl_->BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(upload_.size() * sizeof(Instance)), nullptr, GL_STREAM_DRAW);
+  const auto meshStride = static_cast<GLsizei>(sizeof(MeshVertex));
+  const auto stride = static_cast<GLsizei>(sizeof(Instance));
+  for (auto& [key, bucket] : buckets_) {
+    if (!bucket.vao) {
+      gl_->GenVertexArrays(1, &bucket.vao);
+      gl_->BindVertexArray(bucket.vao);
+      gl_->BindBuffer(GL_ARRAY_BUFFER, meshVbo_);
+      gl_->EnableVertexAttribArray(0);
+      gl_->VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, meshStride,
+                               reinterpret_cast<void*>(offsetof(MeshVertex, position)));
+      gl_->EnableVertexAttribArray(1);
+      gl_->VertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, meshStride, reinterpret_cast<void*>(offsetof(MeshVertex, color)));
+      gl_->EnableVertexAttribArray(2);
+      gl_->VertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, meshStride, reinterpret_cast<void*>(offsetof(MeshVertex, tint)));
+      for (GLuint i = 3; i <= 7; ++i) {
+        gl_->EnableVertexAttribArray(i);
+        gl_->VertexAttribDivisor(i, 1);
+      }
+    } else {
+      gl_->BindVertexArray(bucket.vao);
+    }
+    gl_->BindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    const size_t base = bucket.first * sizeof(Instance);
+    for (GLuint c = 0; c < 4; ++c)
+      gl_->VertexAttribPointer(3 + c, 4, GL_FLOAT, GL_FALSE, stride,
+                               reinterpret_cast<void*>(base + offsetof(Instance, model) + c * sizeof(Vec4)));
+    gl_->VertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + offsetof(Instance, color)));
+  }
+  gl_->BindVertexArray(0);
 }
 
 void WorldRenderer::Emit(MeshRange mesh, const Mat4& model, Vec4 color) {
@@ -258,23 +298,14 @@ void WorldRenderer::Gather(const eng::GameObject& object, const Mat4& parent, fl
 }
 
 void WorldRenderer::DrawBuckets(bool transparent) {
-  size_t offset = 0;
-  for (auto& [key, bucket] : buckets_) {
+  for (const auto& [key, bucket] : buckets_) {
     const size_t count = bucket.items.size();
     const bool isTransparent = (key & 1) != 0;
-    if (count == 0 || isTransparent != transparent) {
-      offset += count;
-      continue;
-    }
-    const auto stride = static_cast<GLsizei>(sizeof(Instance));
-    const size_t base = offset * sizeof(Instance);
-    for (GLuint c = 0; c < 4; ++c)
-      gl_->VertexAttribPointer(3 + c, 4, GL_FLOAT, GL_FALSE, stride,
-                               reinterpret_cast<void*>(base + offsetof(Instance, model) + c * sizeof(Vec4)));
-    gl_->VertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + offsetof(Instance, color)));
-    gl_->FrontFace(bucket.mirrored ? GL_CCW : GL_CW);
+    if (count == 0 || isTransparent != transparent) continue;
+    const GLenum winding = bucket.mirrored ? GL_CCW : GL_CW;
+    if (winding != frontFace_) gl_->FrontFace(frontFace_ = winding);
+    gl_->BindVertexArray(bucket.vao);
     gl_->DrawArraysInstanced(GL_TRIANGLES, bucket.mesh.first, bucket.mesh.count, static_cast<GLsizei>(count));
-    offset += count;
   }
 }
 
@@ -284,10 +315,11 @@ void WorldRenderer::Draw(const eng::Scene& scene, const eng::Camera& camera, flo
   const float seconds = static_cast<float>(std::fmod(scene.time.time, 3600.0));
   for (const eng::GameObject* root : scene.Roots()) Gather(*root, Mat4(1.0f), seconds, shadows);
 
-  upload_.clear();
-  for (auto& [key, bucket] : buckets_) upload_.insert(upload_.end(), bucket.items.begin(), bucket.items.end());
-  instanceCount_ = upload_.size();
-  if (upload_.empty()) return;
+  instanceCount_ = 0;
+  for (const auto& [key, bucket] : buckets_) instanceCount_ += bucket.items.size();
+  if (instanceCount_ == 0) return;
+  Lay();
+  for (const auto& [key, bucket] : buckets_) std::copy(bucket.items.begin(), bucket.items.end(), upload_.begin() + bucket.first);
 
   program_.Use();
   const Mat4 viewProj = camera.Projection(aspect) * camera.View(aspect);
@@ -297,10 +329,10 @@ void WorldRenderer::Draw(const eng::Scene& scene, const eng::Camera& camera, flo
   const Vec3 sun = glm::normalize(Vec3(0.45f, 1.0f, -0.35f));
   gl_->Uniform3f(sunLoc_, sun.x, sun.y, sun.z);
 
-  gl_->BindVertexArray(vao_);
   gl_->BindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
   gl_->BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(upload_.size() * sizeof(Instance)), upload_.data(),
                   GL_STREAM_DRAW);
+  frontFace_ = 0;
   gl_->Enable(GL_DEPTH_TEST);
   gl_->DepthFunc(GL_LEQUAL);
   gl_->Enable(GL_CULL_FACE);

@@ -1,7 +1,9 @@
 #pragma once
 // Draws the 3D part of the scene: every active object whose eng::Renderer is shown, by
 // its model name (ModelLibrary.h), lit by a sun and the sky, with one instanced draw per
-// shape. Figures are posed from their animators; their blob shadows are handed back for
+// shape. Each shape keeps its own room in the instance buffer and a vertex array that
+// points there, so a frame binds one array a draw instead of pointing the attributes
+// anew; the rooms are laid out again only when one outgrows its room. Figures are posed from their animators; their blob shadows are handed back for
 // the interface pass to draw.
 #include "render/GlApi.h"
 #include "render/GlProgram.h"
@@ -45,23 +47,30 @@ private:
     MeshRange mesh;
     bool mirrored = false;
     std::vector<Instance> items;
+    GLuint vao = 0;    // the mesh and this bucket's room of the instance buffer
+    size_t first = 0;  // the room: instances first .. first + room - 1
+    size_t room = 0;
   };
 
   void Gather(const eng::GameObject& object, const Mat4& parent, float seconds, std::vector<BlobShadow>& shadows);
   void Emit(MeshRange mesh, const Mat4& model, Vec4 color);
   void EmitFigure(const eng::GameObject& object, const eng::Renderer& renderer, const Mat4& world, float seconds,
                   std::vector<BlobShadow>& shadows);
+  // Gives every bucket room for its instances (and a vertex array pointing there) when one
+  // has outgrown its room.
+  void Lay();
   void DrawBuckets(bool transparent);
 
   const GlApi* gl_ = nullptr;
   ModelLibrary models_;
   GlProgram program_;
   GLint viewProjLoc_ = -1, cameraLoc_ = -1, sunLoc_ = -1;
-  GLuint vao_ = 0, meshVbo_ = 0, instanceVbo_ = 0;
+  GLuint meshVbo_ = 0, instanceVbo_ = 0;
   // Keyed by mesh start, mirroring and transparency, so the draw order never changes.
   std::map<int, Bucket> buckets_;
-  std::vector<Instance> upload_;
+  std::vector<Instance> upload_;  // every room, laid end to end
   size_t instanceCount_ = 0;
+  GLenum frontFace_ = 0;  // the winding set last, 0 before a draw
 };
 
 }  // namespace render

@@ -56,9 +56,12 @@ bool WebAudioOutput::Open() {
 }
 
 void WebAudioOutput::Pump(AudioMixer& mixer, double frameSeconds) {
+  sinceTopUp_ += frameSeconds;
+  if (sinceTopUp_ < kTopUp) return;
   const double wanted = restaurant_audio_wanted(kLead);
-  // Suspended: the voices move on by the frame's time, unheard.
-  const double seconds = wanted < 0.0 ? frameSeconds : wanted;
+  // Suspended: the voices move on by the time since the last top-up, unheard.
+  const double seconds = wanted < 0.0 ? sinceTopUp_ : wanted;
+  sinceTopUp_ = 0.0;
   const size_t frames = static_cast<size_t>(std::lround(std::clamp(seconds, 0.0, 2.0 * kLead) * rate_));
   if (frames == 0) return;
   buffer_.assign(frames, 0.0f);

@@ -18,6 +18,32 @@ EM_JS(void, restaurant_safe_area, (float* out), {
   });
 });
 
+// Sets *changed to 1 whenever the canvas's size on the page, the device pixel ratio or the
+// safe area may have changed: the window resized, the canvas's or the safe-area probe's
+// box changed, the pixel ratio changed. 0 without ResizeObserver: the page then measures
+// every frame.
+EM_JS(int, restaurant_watch_layout, (const char* selector, int* changed), {
+  var mark = function() { HEAP32[changed >> 2] = 1; };
+  window.addEventListener('resize', mark);
+  if (typeof ResizeObserver === 'undefined') return 0;
+  var observer = new ResizeObserver(mark);
+  observer.observe(document.querySelector(UTF8ToString(selector)));
+  var probe = document.getElementById('safe-area');
+  if (probe) observer.observe(probe, {box: 'border-box'});
+  var watchRatio = function() {
+    var query = matchMedia('(resolution: ' + devicePixelRatio + 'dppx)');
+    if (!query.addEventListener) return;
+    var onChange = function() {
+      query.removeEventListener('change', onChange);
+      mark();
+      watchRatio();
+    };
+    query.addEventListener('change', onChange);
+  };
+  watchRatio();
+  return 1;
+});
+
 }  // namespace
 
 namespace app {
@@ -38,6 +64,7 @@ bool WebCanvas::Open(std::string& error) {
     return false;
   }
   emscripten_webgl_make_context_current(context_);
+  watched_ = restaurant_watch_layout(kSelector, &changed_) != 0;
   Fit();
   return true;
 }
@@ -45,6 +72,9 @@ bool WebCanvas::Open(std::string& error) {
 void* WebCanvas::GlLookup(const char* name) { return emscripten_webgl_get_proc_address(name); }
 
 eng::Vec2 WebCanvas::Fit() {
+  // Measuring asks the page for its layout: only after a change.
+  if (watched_ && !changed_) return size_;
+  changed_ = 0;
   double cssWidth = 0.0, cssHeight = 0.0;
   emscripten_get_element_css_size(kSelector, &cssWidth, &cssHeight);
   const double ratio = emscripten_get_device_pixel_ratio();

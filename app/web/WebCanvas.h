@@ -23,7 +23,8 @@ public:
   static render::GlDialect Dialect() { return render::GlDialect::Es300; }
 
   // Matches the drawing buffer to the canvas's size on the page (after a resize or a turn
-  // of the phone) and returns it, in pixels.
+  // of the phone) and returns it, in pixels. The page is measured again only when it
+  // told of a change since the last time.
   eng::Vec2 Fit();
   eng::Vec2 Size() const { return size_; }
   // Drawing-buffer pixels per CSS pixel, for pointer positions.
@@ -36,6 +37,8 @@ private:
   eng::Vec2 size_{1.0f};
   eng::Vec2 scale_{1.0f};
   eng::ScreenInsets safeArea_;
+  bool watched_ = false;  // the page tells of layout changes (changed_)
+  int changed_ = 1;
 };
 
 }  // namespace app

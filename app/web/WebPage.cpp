@@ -198,7 +198,8 @@ void WebPage::Vibrate() {
   int buzz = purchases > purchases_ ? kPurchaseBuzzMs : 0;
   purchases_ = purchases;
   std::set<const game::MoneyPile*> collecting;
-  for (const game::MoneyPile* pile : AllComponents<game::MoneyPile>(scene)) {
+  // A pile collects while it is up: the scene's index of its running components has them.
+  for (const game::MoneyPile* pile : scene.FindAll<game::MoneyPile>()) {
     if (!pile->IsCollecting()) continue;
     if (!collecting_.count(pile)) buzz = std::max(buzz, kPileBuzzMs);
     collecting.insert(pile);
@@ -209,12 +210,14 @@ void WebPage::Vibrate() {
 
 void WebPage::PlaceControls() {
   const eng::Vec2 perCss = canvas_.PixelsPerCssPixel();
+  const eng::Scene& scene = session_.Scene();
+  const eng::GameObject* gear = scene.FindPath(kSettingsButton);
+  const eng::GameObject* slot = scene.FindPath(kPageSlot);
   std::vector<float> at(7, 0.0f);
-  VisitHud(session_.Scene(), canvas_.Size(), [&](const eng::GameObject& o, const render::UiFrame& f) {
+  VisitHud(scene, canvas_.Size(), [&](const eng::GameObject& o, const render::UiFrame& f) {
     const eng::Vec2 lo = f.Min() / perCss, hi = f.Max() / perCss;
-    const std::string path = o.Path();
-    if (path == kSettingsButton) at = {lo.x, hi.y, hi.x, at[3], at[4], at[5], at[6]};
-    else if (path == kPageSlot) at = {at[0], at[1], at[2], lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
+    if (&o == gear) at = {lo.x, hi.y, hi.x, at[3], at[4], at[5], at[6]};
+    else if (&o == slot) at = {at[0], at[1], at[2], lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
   });
   if (at == placed_) return;
   placed_ = at;

@@ -6,12 +6,11 @@
 // Run by hand after scripts/build-web:
 //   node bench/web/pageBench.js [SECONDS]
 'use strict';
-const { execFileSync } = require('node:child_process');
 const fs = require('node:fs');
-const os = require('node:os');
 const path = require('node:path');
 const zlib = require('node:zlib');
 const h = require('../../tests/web/pageHarness.js');
+const { busySave, playBusy } = require('./busyGame.js');
 
 const seconds = Number(process.argv[2] || 5);
 const shapes = [
@@ -19,37 +18,6 @@ const shapes = [
   { name: '390x844@3x', viewport: { width: 390, height: 844 }, deviceScaleFactor: 3 },
   { name: '1280x720', viewport: { width: 1280, height: 720 }, deviceScaleFactor: 1 },
 ];
-
-// A game with everything bought: the headless game for node plays a quarter of an hour
-// from a save with money enough for every purchase.
-function busySave() {
-  const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'restaurant-page-bench-'));
-  try {
-    fs.writeFileSync(path.join(folder, 'savegame.json'), '{"playerMoney": 1000000}');
-    execFileSync('node', ['--no-experimental-fetch', path.join(h.root, 'build-web', 'app', 'web', 'restaurant.js'),
-                          '--headless', '--autoplay', '--seconds', '900', '--speed', '0', '--data-dir', folder],
-                 { stdio: 'ignore' });
-    return fs.readFileSync(path.join(folder, 'savegame.json'));
-  } finally {
-    fs.rmSync(folder, { recursive: true, force: true });
-  }
-}
-
-// Puts `save` in the page's IndexedDB while no game runs (the page at another address).
-async function storeSave(page, url, save) {
-  await page.goto(url + 'manifest.webmanifest');
-  await page.evaluate((bytes) => new Promise((resolve, reject) => {
-    const open = indexedDB.open('/data');
-    open.onerror = () => reject(open.error);
-    open.onsuccess = () => {
-      const tx = open.result.transaction('FILE_DATA', 'readwrite');
-      tx.objectStore('FILE_DATA').put({ timestamp: new Date(), mode: 0o100644, contents: new Uint8Array(bytes) },
-                                      '/data/savegame.json');
-      tx.oncomplete = () => { open.result.close(); resolve(); };
-      tx.onerror = () => reject(tx.error);
-    };
-  }), Array.from(save));
-}
 
 const ms = (v) => v.toFixed(2).padStart(6);
 
@@ -74,11 +42,7 @@ const ms = (v) => v.toFixed(2).padStart(6);
         const fps = (to.frames - from.frames) / ((Date.now() - t0) / 1000);
         await h.waitFor(page, h.synced, 'the save in IndexedDB');
 
-        await storeSave(page, server.url, save);
-        await page.goto(server.url + '?autoplay');
-        const busyFrom = await h.waitFor(page, h.playing(60), 'the busy game');
-        // The status keeps the last frames' times: wait until all of them are busy ones.
-        const busy = await h.waitFor(page, (s) => s.frames >= busyFrom.frames + 300, 'the busy game\'s frames', 300000);
+        const busy = await playBusy(page, server.url, save);
         const work = busy.frameWorkMs;
         console.log(`${shape.name.padEnd(11)} first frame ${String(firstFrameMs).padStart(5)} ms   ` +
                     `${fps.toFixed(1)} fps (${to.size[0]}x${to.size[1]} pixels)   busy: own work a frame ` +

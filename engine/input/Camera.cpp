@@ -73,7 +73,11 @@ Mat4 Camera::Projection(float aspect) const {
 
 bool Camera::WorldToScreen(Vec3 world, Vec2 size, Vec2& screen) const {
   const float aspect = Aspect(size);
-  const Vec4 clip = Projection(aspect) * View(aspect) * Vec4(world, 1.0f);
+  return WorldToScreen(Projection(aspect) * View(aspect), world, size, screen);
+}
+
+bool Camera::WorldToScreen(const Mat4& viewProj, Vec3 world, Vec2 size, Vec2& screen) {
+  const Vec4 clip = viewProj * Vec4(world, 1.0f);
   if (clip.w <= 1e-6f) return false;
   const Vec3 ndc = Vec3(clip) / clip.w;
   screen = Vec2((ndc.x + 1.0f) * 0.5f * size.x, (1.0f - ndc.y) * 0.5f * size.y);

@@ -48,6 +48,9 @@ public:
   Mat4 Projection(float aspect) const;
   // Screen pixel of a world point; false when it lies behind the camera.
   bool WorldToScreen(Vec3 world, Vec2 screenSize, Vec2& screen) const;
+  // The same with the camera's Projection * View for the screen's aspect worked out once,
+  // for many points of one frame.
+  static bool WorldToScreen(const Mat4& viewProj, Vec3 world, Vec2 screenSize, Vec2& screen);
 };
 
 }  // namespace eng

@@ -13,6 +13,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Renderer.h"
 #include "engine/scenefile/SceneLoader.h"
 #include "game/GameComponents.h"
 #include "game/persistence/SaveManager.h"
@@ -24,6 +25,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 #include <unistd.h>
 
 namespace {
@@ -87,12 +89,13 @@ void Stage(eng::Scene& scene, const std::string& what, eng::Vec2 screen, const s
   }
 }
 
-// --shot SCENE OUT WIDTH HEIGHT FRAMES [ads|stick|MOMENT]: "ads" shows the test ad and
-// banner, "stick" holds the joystick down at 900,500 pushed 60 pixels right; a moment of
-// the restaurant is staged by Stage.
+// --shot SCENE OUT WIDTH HEIGHT FRAMES [ads|stick|grow|MOMENT]: "ads" shows the test ad and
+// banner, "stick" holds the joystick down at 900,500 pushed 60 pixels right, "grow" brings
+// the shapes below other objects in two a frame; a moment of the restaurant is staged by
+// Stage.
 int RenderShot(int argc, char** argv) {
   if (argc < 7) {
-    std::fprintf(stderr, "usage: %s %s SCENE OUT WIDTH HEIGHT FRAMES [ads|stick]\n", argv[0], render_test::kShotFlag);
+    std::fprintf(stderr, "usage: %s %s SCENE OUT WIDTH HEIGHT FRAMES [ads|stick|grow|MOMENT]\n", argv[0], render_test::kShotFlag);
     return 2;
   }
   game::RegisterGameComponents();
@@ -135,7 +138,18 @@ int RenderShot(int argc, char** argv) {
   options.height = std::atoi(argv[5]);
   options.frames = std::atoi(argv[6]);
   options.sound = false;
-  if (!extra.empty() && extra != "stick" && extra != "ads") {
+  if (extra == "grow") {
+    // The shapes below other objects start switched off and come on two a frame, so the
+    // world's shapes outgrow the room the renderer gave them at first.
+    std::vector<eng::GameObject*> later;
+    for (eng::Renderer* shape : scene.FindAll<eng::Renderer>())
+      if (shape->Owner().transform.Parent()) later.push_back(&shape->Owner());
+    for (eng::GameObject* object : later) object->SetActive(false);
+    options.beforeStep = [later, next = size_t{0}]() mutable {
+      for (int i = 0; i < 2 && next < later.size(); ++i) later[next++]->SetActive(true);
+    };
+  }
+  if (!extra.empty() && extra != "stick" && extra != "ads" && extra != "grow") {
     std::filesystem::create_directories(saves.path);
     Stage(scene, extra, eng::Vec2(static_cast<float>(options.width), static_cast<float>(options.height)), saves.path);
   }

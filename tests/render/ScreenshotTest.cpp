@@ -174,6 +174,15 @@ TEST_F(ScreenshotTest, LandscapeShowsTheWorldFromTheCameraAndTheHud) {
     EXPECT_EQ(Changed(p, bare.picture, FrameOf(plain, {1280, 720})), 0.0f) << plain;
 }
 
+// Shapes that come in frame by frame outgrow the room the renderer gave them at first: the
+// picture is the one drawn with all of them there from the first frame.
+TEST_F(ScreenshotTest, ShapesComingInFrameByFrameDrawAsIfTheyHadBeenThereFromTheStart) {
+  const auto all = Shoot(640, 360);
+  const auto grown = Shoot(640, 360, "grow");
+  ASSERT_EQ(all.picture.rgb.size(), grown.picture.rgb.size());
+  EXPECT_TRUE(all.picture.rgb == grown.picture.rgb);
+}
+
 TEST_F(ScreenshotTest, PortraitKeepsTheHudOnScreen) {
   const auto shot = Shoot(720, 1280);
   const auto& p = shot.picture;
