@@ -10,9 +10,9 @@
 //   (goal: under 0.1 s), with its checksum right: a full touch list carried on through a
 //   million one-byte frames, damaged in the last; every frame as many pauses and resumes
 //   as a frame may hold, the last one more; the first of these from another build.
+#include "app/headless/HeadlessRunner.h"
 #include "app/program/BuildInfo.h"
 #include "app/program/GameSession.h"
-#include "app/headless/HeadlessRunner.h"
 #include "app/session/SessionRecorder.h"
 #include "app/session/SessionReplayer.h"
 #include "app/session/StateHash.h"

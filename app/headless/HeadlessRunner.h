@@ -4,8 +4,8 @@
 // optionally with the bot at the joystick. Prints a progress line every 30 game seconds
 // and hands back the run's summary; the app quits the scene at the end (which saves), unless
 // it stopped before the first frame, which loads the save.
-#include "app/program/GameSession.h"
 #include "app/bot/GameTally.h"
+#include "app/program/GameSession.h"
 
 #include <atomic>
 #include <functional>

@@ -4,8 +4,8 @@
 // recorded seed and ad settings; then frame by frame the recorded events, input state and
 // time step. At every recorded state hash, and at every ad callback, it compares, and it
 // stops at the first frame that differs.
-#include "app/session/CheckMode.h"
 #include "app/program/GameSession.h"
+#include "app/session/CheckMode.h"
 #include "app/session/Recording.h"
 
 #include <cstdint>

@@ -2,8 +2,8 @@
 
 #include "app/program/AllComponents.h"
 #include "engine/core/Fnv1a.h"
-#include "engine/scene/Scene.h"
 #include "engine/core/Random.h"
+#include "engine/scene/Scene.h"
 #include "game/persistence/SaveManager.h"
 
 #include <algorithm>

@@ -17,13 +17,13 @@
 // - Status() tells how the game stands (and how long the page's own work takes a frame),
 //   as JSON, for the page's tests, its benchmark and for debugging.
 #include "app/bot/AutoplayBot.h"
+#include "app/bot/GameTally.h"
 #include "app/program/CommandLine.h"
 #include "app/program/GameLoop.h"
 #include "app/program/GameSession.h"
-#include "app/bot/GameTally.h"
 #include "app/session/SessionRecorder.h"
-#include "app/web/WebAudioOutput.h"
 #include "app/web/FrameTimes.h"
+#include "app/web/WebAudioOutput.h"
 #include "app/web/WebCanvas.h"
 
 #include <emscripten/html5.h>

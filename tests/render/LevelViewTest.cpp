@@ -8,16 +8,16 @@
 #include "engine/input/Camera.h"
 #include "engine/input/Input.h"
 #include "engine/physics/Rigidbody.h"
-#include "engine/ui/Renderer.h"
 #include "engine/scene/Scene.h"
 #include "engine/storage/TempFolder.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Rect.h"
-#include "render/UiLayout.h"
+#include "engine/ui/Renderer.h"
 #include "engine/ui/Text.h"
 #include "game/effects/ArrowAboveObject.h"
-#include "game/service/Chair.h"
 #include "game/player/CameraMovement.h"
+#include "game/service/Chair.h"
+#include "render/UiLayout.h"
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>

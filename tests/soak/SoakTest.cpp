@@ -6,9 +6,9 @@
 // The suite plays one game hour. For the long form set RESTAURANT_SOAK_HOURS, e.g.
 //   RESTAURANT_SOAK_HOURS=24 build/tests/test_soak
 // which checks every game hour and prints the figures of each.
+#include "app/headless/HeadlessRunner.h"
 #include "app/program/AllComponents.h"
 #include "app/program/GameSession.h"
-#include "app/headless/HeadlessRunner.h"
 #include "engine/core/Log.h"
 #include "engine/scene/Scene.h"
 #include "engine/storage/TempFolder.h"

@@ -1,8 +1,8 @@
 // The headless run: fixed frames, progress every 30 game seconds, a stop request, the
 // save on quitting, and the summary's JSON form.
 #include "app/headless/HeadlessRunner.h"
-#include "game/money/MoneyManager.h"
 #include "engine/storage/TempFolder.h"
+#include "game/money/MoneyManager.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

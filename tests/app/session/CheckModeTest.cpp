@@ -1,8 +1,8 @@
 // The check mode: quiet over a real game, one line when a station's belief parts from its
 // volume's pairs or fixed steps stop, and one line when they agree again.
-#include "app/session/CheckMode.h"
-#include "app/program/GameSession.h"
 #include "app/headless/HeadlessRunner.h"
+#include "app/program/GameSession.h"
+#include "app/session/CheckMode.h"
 #include "engine/core/Log.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"

@@ -3,10 +3,10 @@
 // a recording of another build or another level is refused; a changed hash is found at
 // its frame.
 #include "app/bot/AutoplayBot.h"
-#include "app/session/CheckMode.h"
-#include "app/program/GameSession.h"
 #include "app/bot/GameTally.h"
 #include "app/headless/HeadlessRunner.h"
+#include "app/program/GameSession.h"
+#include "app/session/CheckMode.h"
 #include "app/session/SessionRecorder.h"
 #include "app/session/SessionReplayer.h"
 #include "app/session/StateHash.h"
