@@ -73,8 +73,11 @@ test('with a notch and rounded corners the wallet, the gear and the ad offer sta
       assert.ok(box && box[1] >= inside[1] && box[2] <= inside[2], `the full-screen button at ${box} leaves the safe area`);
       // A tap on the gear, where it is drawn, opens the settings.
       await page.touchscreen.tap(...centre(find(s, 'HUD/SettingsButton'), 3));
-      await h.waitFor(page, (x) => x.hud.some((e) => e.name === 'HUD/SettingsPanel/Close'), 'the settings panel');
-      await page.touchscreen.tap(...centre(find(await h.status(page), 'HUD/SettingsPanel/Close'), 3));
+      const opened = await h.waitFor(page, (x) => x.hud.some((e) => e.name === 'HUD/SettingsPanel/Close'),
+                                     'the settings panel');
+      // Its Close button takes a tap from the panel's first frame on.
+      const shown = await h.waitFor(page, (x) => x.frames > opened.frames, "the panel's first frame");
+      await page.touchscreen.tap(...centre(find(shown, 'HUD/SettingsPanel/Close'), 3));
       await h.waitFor(page, (x) => !x.hud.some((e) => e.name === 'HUD/SettingsPanel/Close'), 'the panel closed');
     }
   } finally {
@@ -162,11 +165,21 @@ test('a purchase and a pile collected vibrate; the switch stops it and is kept',
     // Off in the settings: then nothing vibrates, and it stays off after a reload.
     let s = await h.status(page);
     await page.mouse.click(...centre(find(s, 'HUD/SettingsButton')));
-    s = await h.waitFor(page, (x) => x.hud.some((e) => e.name === 'HUD/SettingsPanel/Vibration/Toggle'), 'the switch');
+    const opened = await h.waitFor(page, (x) => x.hud.some((e) => e.name === 'HUD/SettingsPanel/Vibration/Toggle'),
+                                   'the switch');
+    // The panel's buttons take their clicks from the panel's first frame on, as a finger can.
+    s = await h.waitFor(page, (x) => x.frames > opened.frames, "the panel's first frame");
     await page.mouse.click(...centre(find(s, 'HUD/SettingsPanel/Vibration/Toggle')));
     await page.mouse.click(...centre(find(s, 'HUD/SettingsPanel/Close')));
-    const off = await h.waitFor(page, (x) => !x.vibration, 'the switch off');
-    await h.waitFor(page, (x) => x.syncs.finished > off.syncs.started, 'the switch saved to IndexedDB');
+    await h.waitFor(page, (x) => !x.vibration && !x.hud.some((e) => e.name === 'HUD/SettingsPanel'),
+                    'the switch off and the panel closed');
+    // The switch in IndexedDB, however the page's syncs fell around the click.
+    for (const goOn = h.patience(30000); ;) {
+      const stored = await h.storedFile(page, 'preferences.json');
+      if (stored && /"VibrationEnabled":\s*0\b/.test(stored)) break;
+      assert.ok(goOn(await h.status(page)), `the switch never reached IndexedDB: ${stored}`);
+      await page.waitForTimeout(100);
+    }
     // A new game (the preferences stay): its first pile and purchase again.
     await page.goto(server.url + '?fresh&autoplay');
     const back = await h.waitFor(page, (x) => h.playing(5)(x), 'the game after a reload');
