@@ -35,7 +35,7 @@ AtomicFileWriter::AtomicFileWriter(std::filesystem::path path, Mode mode, std::c
 
 AtomicFileWriter::~AtomicFileWriter() {
   if (mode_ == Mode::kPump) {
-    Pump();
+    Wait();
     return;
   }
   {
@@ -79,7 +79,7 @@ bool AtomicFileWriter::WriteNow(std::string contents) {
 void AtomicFileWriter::Pump() {
   if (mode_ != Mode::kPump) return;
   std::unique_lock lock(mutex_);
-  if (waiting_) WriteWaiting(lock);
+  if (waiting_ && std::chrono::steady_clock::now() >= nextWrite_) WriteWaiting(lock);
 }
 
 void AtomicFileWriter::Wait() {
@@ -122,19 +122,18 @@ void AtomicFileWriter::WriteWaiting(std::unique_lock<std::mutex>& lock) {
   settled_ = job.ticket;
   lastOk_ = ok;
   if (!ok) error_ = std::move(error);
+  nextWrite_ = std::chrono::steady_clock::now() + interval_;
   finished_.notify_all();
 }
 
 void AtomicFileWriter::Run() {
   std::unique_lock lock(mutex_);
-  std::chrono::steady_clock::time_point nextWrite;  // the first write goes at once
   for (;;) {
     work_.wait(lock, [&] { return waiting_.has_value() || stopping_; });
     if (!waiting_) return;  // stopping, and everything is written
     // Versions handed over until then replace this one; only this thread takes it away.
-    work_.wait_until(lock, nextWrite, [&] { return stopping_ || hurry_ > 0 || waiting_->flushToStorage; });
+    work_.wait_until(lock, nextWrite_, [&] { return stopping_ || hurry_ > 0 || waiting_->flushToStorage; });
     WriteWaiting(lock);
-    nextWrite = std::chrono::steady_clock::now() + interval_;
   }
 }
 

@@ -5,16 +5,16 @@
 //
 // Hand-overs coalesce: at most one write is in flight, and a version handed over while
 // one is being written replaces the version still waiting, if any: of the versions that
-// pile up during a write only the newest is written. On its thread the writer also lets
-// `interval` pass between the end of one write and the start of the next (a payment
-// changes the game every frame; a phone's flash gets a few writes a second), so a crash
-// loses at most that interval and a write; WriteNow, Wait and the end do not wait for it.
+// pile up during a write only the newest is written. The writer also lets `interval` pass
+// between the end of one write and the start of the next (a payment changes the game every
+// frame; a phone's flash gets a few writes a second), so a crash loses at most that
+// interval and a write; WriteNow, Wait and the end do not wait for it.
 //
 // On the desktop the writes are done by a thread of the writer's own, which touches
 // nothing but the file and the text handed to it; it starts with the writer and is joined
 // when the writer is destroyed (after writing what still waits). The browser build has no
-// threads: there what waits is written when the owner calls Pump (once a frame), so the
-// versions handed over in one frame make one write.
+// threads: there what waits is written when the owner calls Pump (once a frame) and the
+// interval has passed, so the versions handed over until then make one write.
 //
 // A library preloaded into the process may define
 //   extern "C" void eng_atomic_file_handed_over(const char* path, const char* data, size_t size);
@@ -61,7 +61,8 @@ public:
   // and returns once it is there: after the write in flight, if any, and instead of the
   // version waiting. False when it failed (TakeError says why).
   bool WriteNow(std::string contents);
-  // With Mode::kPump, writes the version waiting, if any; with Mode::kThread, nothing.
+  // With Mode::kPump, writes the version waiting, if any, once the interval since the last
+  // write has passed; with Mode::kThread, nothing.
   void Pump();
   // Returns once every version handed over so far is in the file or has failed (for
   // whoever reads the file back, and tests). Waits for the thread; never sleeps on a guess.
@@ -101,6 +102,7 @@ private:
   uint64_t writes_ = 0;
   std::optional<std::string> error_;
   int hurry_ = 0;  // callers waiting for the file: the next write does not wait for the interval
+  std::chrono::steady_clock::time_point nextWrite_;  // the end of the last write's interval
   bool stopping_ = false;
   std::thread thread_;
 };

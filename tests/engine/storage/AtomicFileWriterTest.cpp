@@ -93,29 +93,16 @@ TEST_P(EveryMode, AFailedWriteKeepsTheOldFileAndIsReportedOnce) {
   EXPECT_EQ(dir.Names(), std::vector<std::string>{"savegame.json"});
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, EveryMode, ::testing::Values(Mode::kThread, Mode::kPump),
-                         [](const auto& info) { return info.param == Mode::kThread ? "Thread" : "Pump"; });
-
-TEST_F(AtomicFileWriterTest, OnItsThreadVersionsHandedOverDuringAWriteMakeOneWriteOfTheNewest) {
-  AtomicFileWriter writer(file, Mode::kThread);
-    writer.Submit("first");
-  held.WaitForWrites(1);  // the thread is inside the write of "first"
-  for (const char* version : {"second", "third", "fourth"}) writer.Submit(version);
-  EXPECT_FALSE(FileExists()) << "the caller never waits for the write in flight";
-  held.Open();
-  writer.Wait();
-  EXPECT_EQ(held.Written(), (std::vector<std::string>{"first", "fourth"}));
-  EXPECT_EQ(dir.Contents("savegame.json"), "fourth");
-}
-
-TEST_F(AtomicFileWriterTest, OnItsThreadAWriteWaitsForTheIntervalAfterTheLastButWaitWriteNowAndTheEndDoNot) {
-  held.Open();
+TEST_P(EveryMode, AWriteWaitsForTheIntervalAfterTheLastButWaitWriteNowAndTheEndDoNot) {
   {
-    AtomicFileWriter writer(file, Mode::kThread, std::chrono::hours(1));
+    AtomicFileWriter writer(file, GetParam(), std::chrono::hours(1));
     writer.Submit("first");  // no write before it: at once
+    writer.Pump();
+    if (GetParam() == Mode::kPump) EXPECT_EQ(held.Written(), std::vector<std::string>{"first"});
     writer.Wait();
     writer.Submit("second");
     writer.Submit("third");
+    writer.Pump();
     EXPECT_EQ(dir.Contents("savegame.json"), "first") << "an hour has not passed";
     writer.Wait();
     EXPECT_EQ(dir.Contents("savegame.json"), "third");
@@ -126,6 +113,21 @@ TEST_F(AtomicFileWriterTest, OnItsThreadAWriteWaitsForTheIntervalAfterTheLastBut
   }
   EXPECT_EQ(dir.Contents("savegame.json"), "sixth");
   EXPECT_EQ(held.Written(), (std::vector<std::string>{"first", "third", "fifth", "sixth"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, EveryMode, ::testing::Values(Mode::kThread, Mode::kPump),
+                         [](const auto& info) { return info.param == Mode::kThread ? "Thread" : "Pump"; });
+
+TEST_F(AtomicFileWriterTest, OnItsThreadVersionsHandedOverDuringAWriteMakeOneWriteOfTheNewest) {
+  AtomicFileWriter writer(file, Mode::kThread);
+  writer.Submit("first");
+  held.WaitForWrites(1);  // the thread is inside the write of "first"
+  for (const char* version : {"second", "third", "fourth"}) writer.Submit(version);
+  EXPECT_FALSE(FileExists()) << "the caller never waits for the write in flight";
+  held.Open();
+  writer.Wait();
+  EXPECT_EQ(held.Written(), (std::vector<std::string>{"first", "fourth"}));
+  EXPECT_EQ(dir.Contents("savegame.json"), "fourth");
 }
 
 TEST_F(AtomicFileWriterTest, ByPumpTheVersionsOfAFrameMakeOneWrite) {
