@@ -60,3 +60,8 @@ target_link_libraries(web_DetourCrowd INTERFACE DetourCrowd Detour Recast)
 # the whole game slower (every browser the page is tested in, and node, run them).
 add_compile_options(-fwasm-exceptions -Wno-deprecated-experimental-coroutine)
 add_link_options(-fwasm-exceptions)
+# Copies and fills as single instructions (memory.copy, memory.fill) and sign extension in
+# one: 2 % off the game hour under node. Every browser with WebAssembly's exceptions has
+# both, so the page asks no more of a phone than it did.
+add_compile_options(-mbulk-memory -msign-ext)
+add_link_options(-mbulk-memory -msign-ext)
