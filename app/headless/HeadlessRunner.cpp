@@ -17,10 +17,14 @@ namespace app {
 namespace {
 
 // Keeps a headless run to its pace by the steady clock, waiting until each frame is due.
+// As fast as the machine goes (speed 0), every frame is due and the clock is not read: in
+// the browser build each reading is a call out to JavaScript.
 class WallClockPace {
 public:
-  explicit WallClockPace(double speed) : pace_(speed), last_(std::chrono::steady_clock::now()) {}
+  explicit WallClockPace(double speed)
+      : unpaced_(speed <= 0.0), pace_(speed), last_(std::chrono::steady_clock::now()) {}
   void WaitFor(float dt) {
+    if (unpaced_) return;
     for (;;) {
       const std::chrono::steady_clock::time_point now = std::chrono::steady_clock::now();
       pace_.Pass(std::chrono::duration<double>(now - last_).count());
@@ -31,6 +35,7 @@ public:
   }
 
 private:
+  bool unpaced_;
   GamePace pace_;
   std::chrono::steady_clock::time_point last_;
 };
