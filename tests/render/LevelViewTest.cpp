@@ -7,6 +7,7 @@
 #include "app/program/GameSession.h"
 #include "engine/input/Camera.h"
 #include "engine/input/Input.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/Scene.h"
 #include "engine/storage/TempFolder.h"
@@ -330,6 +331,40 @@ TEST_P(LevelView, TheGuideArrowLandsOnItsTarget) {
     S().Step(kDt);
   }
   EXPECT_FALSE(arrow.IsActive()) << "the guide went through every step";
+}
+
+// Every place to stand marked on the floor is in sight from a few steps beside it: no
+// counter or machine stands between the camera and most of its mark (the sell station's
+// lay half under the counter's edge, and the money pile's plain pad beside it looked like
+// the place to stand).
+TEST_P(LevelView, EveryPlaceToStandIsInSight) {
+  for (const char* path : {"SodaMachine", "FriesMachine"}) S().FindPath(path)->SetActive(true);
+  S().Step(kDt);
+  const std::vector<render::UiFrame> topPanels = render::TopPanels(S(), Size());
+  int marks = 0;
+  for (const eng::Canvas* canvas : render::RootCanvases(S(), true)) {
+    const eng::GameObject& mark = canvas->Owner();
+    if (mark.Name() != "Marker" && mark.Name() != "Spot") continue;
+    ++marks;
+    StandAt(mark.transform.Position() + Vec3(2.5f, 0.0f, 0.0f));
+    const render::CanvasPlane plane = render::WorldCanvasPlane(mark, Lens(), Size(), topPanels);
+    const Vec2 size = render::WorldCanvasFrame(mark).size;
+    const Vec3 eye = Lens().OwnerTransform().Position();
+    int seen = 0, all = 0;
+    for (float v = 0.1f; v < 1.0f; v += 0.2f)
+      for (float u = 0.1f; u < 1.0f; u += 0.2f) {
+        const Vec3 point = plane.origin + plane.axisX * (u * size.x) + plane.axisY * (v * size.y);
+        const float far = glm::length(point - eye);
+        eng::RayHit hit;
+        const bool hidden = S().Physics().RayCast(eye, (point - eye) / far, far - 0.05f, hit, false) &&
+                            &hit.collider->Owner() != player;
+        ++all;
+        if (!hidden) ++seen;
+      }
+    std::printf("%dx%d %-36s %3.0f %% in sight\n", GetParam().w, GetParam().h, mark.Path().c_str(), 100.0f * seen / all);
+    EXPECT_GE(seen, all * 3 / 4) << mark.Path() << ": its mark is hidden";
+  }
+  EXPECT_GE(marks, 4);
 }
 
 INSTANTIATE_TEST_SUITE_P(PhonesAndLaptops, LevelView,
