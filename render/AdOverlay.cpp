@@ -85,6 +85,7 @@ void AdOverlay::Draw(UiPainter& p) const {
               {lo.x, mid.y + 66.0f * s.y}, {hi.x, mid.y + 100.0f * s.y}, {0.85f, 0.88f, 0.95f, 1});
   p.DrawSprite("panel", close.Min(), close.Max(), closeReady ? Vec4(0.3f, 0.75f, 0.4f, 1) : Vec4(0.35f, 0.37f, 0.42f, 1));
   p.DrawLabel("Close", 30.0f * s.y, close.Min(), close.Max(), closeReady ? Vec4(1) : Vec4(0.65f, 0.67f, 0.72f, 1));
+  if (closeReady) return;  // watched: nothing left to skip
   p.DrawSprite("panel", skip.Min(), skip.Max(), {0.3f, 0.32f, 0.38f, 1});
   p.DrawLabel("Skip", 28.0f * s.y, skip.Min(), skip.Max(), {1, 1, 1, 1});
 }

@@ -1,7 +1,8 @@
 #pragma once
 // What the test ad service puts on the screen in a window: the full-screen test ad (a
-// countdown, Skip at once, Close once the ad has run its length, a tap on the card counts
-// as a click on the ad) and the banner strip at the banner position. The window layer
+// countdown, Skip from the start until the ad has run its length, then Close alone, so a
+// watched ad is never thrown away by a late Skip; a tap on the card counts as a click on
+// the ad) and the banner strip at the banner position. The window layer
 // takes taps here first, using the same frames.
 #include "render/UiLayout.h"
 

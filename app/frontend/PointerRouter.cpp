@@ -40,7 +40,7 @@ bool PointerRouter::OnTapFigure(eng::Scene& scene, eng::Vec2 point, eng::Vec2 sc
 PointerRouter::Target PointerRouter::AdTarget(const eng::Scene& scene, eng::Vec2 point, eng::Vec2 screenSize) const {
   const render::AdOverlay overlay = render::AdOverlay::For(scene, screenSize);
   if (overlay.fullScreen) {
-    if (overlay.skip.Contains(point)) return Target::AdSkip;
+    if (!overlay.closeReady && overlay.skip.Contains(point)) return Target::AdSkip;
     if (overlay.close.Contains(point)) return overlay.closeReady ? Target::AdClose : Target::None;
     if (overlay.card.Contains(point)) return Target::AdClick;
     return Target::None;  // the ad covers the game

@@ -204,7 +204,7 @@ TEST_F(PointerRouterTest, TheTestAdTakesEveryTapWhileItIsOnScreen) {
   router.Up(scene, 2, {640, 600}, kScreen);
   EXPECT_EQ(clicks, 0);
 
-  // Close only counts once the ad has run its length; Skip works at once.
+  // Close only counts once the ad has run its length; Skip works at once, until then.
   const render::AdOverlay overlay = render::AdOverlay::For(scene, kScreen);
   const Vec2 close = (overlay.close.Min() + overlay.close.Max()) * 0.5f;
   const Vec2 skip = (overlay.skip.Min() + overlay.skip.Max()) * 0.5f;
@@ -228,6 +228,22 @@ TEST_F(PointerRouterTest, TheTestAdTakesEveryTapWhileItIsOnScreen) {
   ads->Update(0.0f);
   ASSERT_EQ(listener.ended.size(), 2u);
   EXPECT_EQ(listener.ended[1], eng::AdCompletion::Skipped);
+
+  // Once it has run its length there is nothing left to skip: a tap where Skip was does
+  // not throw the watched ad (and a rewarded ad's reward) away, and Close ends it watched.
+  ads->Load("Rewarded", nullptr);
+  ads->Update(2.0f);
+  ads->Show("Rewarded", &listener);
+  ads->Update(ads->Settings().showSeconds);
+  router.Down(scene, 1, skip, kScreen);
+  router.Up(scene, 1, skip, kScreen);
+  ads->Update(0.0f);
+  EXPECT_TRUE(ads->IsShowing());
+  router.Down(scene, 1, close, kScreen);
+  router.Up(scene, 1, close, kScreen);
+  ads->Update(0.0f);
+  ASSERT_EQ(listener.ended.size(), 3u);
+  EXPECT_EQ(listener.ended[2], eng::AdCompletion::Completed);
 
   router.Down(scene, 1, {50, 50}, kScreen);  // the ad is gone: the game's button works again
   router.Up(scene, 1, {50, 50}, kScreen);
