@@ -262,6 +262,12 @@ test('a damaged save in storage is set aside with an error and the game starts',
     assert.match(error, /kept as '\/data\/savegame\.json\.bad'/);
     const kept = await page.evaluate(() => FS.readFile('/data/savegame.json.bad', { encoding: 'utf8' }));
     assert.equal(kept, '{"playerMoney": 5, "machines": [');
+    // The player, who sees no console, is told why the game starts anew.
+    const told = await page.evaluate(() => {
+      const box = document.getElementById('storage');
+      return box.style.display === 'block' ? box.firstChild.textContent : '';
+    });
+    assert.match(told, /saved game could not be loaded, so a new game has started.*kept as '\/data\/savegame\.json\.bad'/);
   } finally {
     await close();
   }
