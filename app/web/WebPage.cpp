@@ -120,6 +120,16 @@ bool WebPage::ParseQuery(const std::string& query, CommandLine& out, std::string
       error = fmt::format("the page has no option '{}' (it knows autoplay, seed=N and fresh)", name);
       return false;
     }
+    // Said in the address's own terms: the command line's words (flags, "--") are not the page's.
+    const bool valued = eq != std::string::npos;
+    if (name == "seed" && !valued) {
+      error = "the page's option 'seed' needs a number (as in ?seed=7)";
+      return false;
+    }
+    if (name != "seed" && valued) {
+      error = fmt::format("the page's option '{}' takes no value (?{}, not ?{})", name, name, part);
+      return false;
+    }
     args.push_back("--" + name);
     if (eq != std::string::npos) args.push_back(part.substr(eq + 1));
   }
