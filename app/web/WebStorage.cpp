@@ -106,8 +106,8 @@ EM_JS(void, restaurant_storage_open, (const char* folderName), {
         // The player hears of it once until a save gets through again: closing the page now
         // loses what was played since the last save that did.
         if (!state.failing) {
-          show('Your game could not be saved in the storage of this browser (' + error + '). Each new save tries ' +
-               'again: keep this page open until this message goes away, or the latest progress is lost.');
+          show('Your game could not be saved in the storage of this browser (' + error + '). The next save tries ' +
+               'again; until one gets through (this message then goes away), closing the page loses the latest play.');
         }
         state.failing = true;
       }

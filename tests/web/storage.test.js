@@ -121,7 +121,7 @@ test('a failed sync counts as failed and is shown until the next save writes wha
     assert.equal(failed.syncs.finished, before.finished);
     assert.ok(!h.synced(failed));
     // The player is told, since closing the page now would lose what was played.
-    assert.match(await storageText(page), /could not be saved .*QuotaExceededError.*keep this page open/);
+    assert.match(await storageText(page), /could not be saved .*QuotaExceededError.*closing the page loses the latest play/);
     assert.deepEqual(await storageButtons(page), ['OK']);
     await page.evaluate(() => FS.writeFile('/data/other', 'next'));
     await h.waitFor(page, (s) => s.syncs.finished === before.finished + 1, 'the next sync');
