@@ -15,6 +15,7 @@
 #include "engine/ui/Text.h"
 #include "game/ads/SettingsManager.h"
 #include "game/money/MoneyPile.h"
+#include "game/persistence/SaveManager.h"
 #include "game/production/BurgerMaker.h"
 
 #include <emscripten.h>
@@ -78,6 +79,11 @@ EM_JS(void, restaurant_place_controls, (float gearLeft, float gearBottom, float 
                          {x: slotX, y: slotY, width: slotWidth, height: slotHeight});
 });
 
+// The storage's message box on the page (with its OK).
+EM_JS(void, restaurant_show_storage, (const char* text), {
+  if (Module.showStorage) Module.showStorage(UTF8ToString(text));
+});
+
 constexpr int kPurchaseBuzzMs = 40;
 constexpr int kPileBuzzMs = 15;
 constexpr const char* kSettingsButton = "HUD/SettingsButton";
@@ -112,6 +118,16 @@ bool WebPage::ParseQuery(const std::string& query, CommandLine& out, std::string
     const std::string name = part.substr(0, eq);
     if (name != "autoplay" && name != "seed" && name != "fresh") {
       error = fmt::format("the page has no option '{}' (it knows autoplay, seed=N and fresh)", name);
+      return false;
+    }
+    // Said in the address's own terms: the command line's words (flags, "--") are not the page's.
+    const bool valued = eq != std::string::npos;
+    if (name == "seed" && !valued) {
+      error = "the page's option 'seed' needs a number (as in ?seed=7)";
+      return false;
+    }
+    if (name != "seed" && valued) {
+      error = fmt::format("the page's option '{}' takes no value (?{}, not ?{})", name, name, part);
       return false;
     }
     args.push_back("--" + name);
@@ -178,6 +194,7 @@ void WebPage::Frame() {
   session_.Scene().GetInput().safeArea = canvas_.SafeArea();
   loop_->Frame(real, size, Keys());
   tally_->Observe();
+  TellLoadProblem();
   if (AudioMixer* mixer = loop_->Mixer()) audio_.Pump(*mixer, real);
   ForgetOptions();
   Vibrate();
@@ -206,6 +223,17 @@ void WebPage::Vibrate() {
   }
   collecting_ = std::move(collecting);
   if (buzz && session_.Prefs().GetInt(game::SettingsManager::kVibrationKey, 1) == 1) restaurant_vibrate(buzz);
+}
+
+void WebPage::TellLoadProblem() {
+  if (loadTold_) return;
+  loadTold_ = true;
+  const game::SaveManager* saves = session_.Scene().FindFirst<game::SaveManager>();
+  if (!saves || saves->LoadProblem().empty()) return;
+  const std::string text = fmt::format("Your saved game could not be loaded, so a new game has started; "
+                                       "the stored save is kept aside as it was. ({})",
+                                       saves->LoadProblem());
+  restaurant_show_storage(text.c_str());
 }
 
 void WebPage::PlaceControls() {

@@ -14,6 +14,8 @@
 //   browser can, and the settings' switch is on), the screen kept awake while the game
 //   plays, the interface inside the screen's safe area. The page's own controls (full
 //   screen, install) are placed where no control of the game is.
+// - A stored save that could not be loaded (damaged, and set aside) is told on the page,
+//   where the player sees it, besides the console.
 // - Status() tells how the game stands (and how long the page's own work takes a frame),
 //   as JSON, for the page's tests, its benchmark and for debugging.
 #include "app/bot/AutoplayBot.h"
@@ -76,6 +78,7 @@ private:
   void ForgetOptions();
   void Vibrate();
   void PlaceControls();
+  void TellLoadProblem();
 
   CommandLine options_;
   GameSession session_;
@@ -89,6 +92,7 @@ private:
   double lastFrame_ = 0.0;
   FrameTimes frameWork_;  // the time of each frame's own work
   bool quit_ = false;
+  bool loadTold_ = false;  // the save's load (in the game's first frame) was looked at
   int freshSyncs_ = -1;  // with ?fresh: the syncs that carry the old save's removal
   size_t purchases_ = 0;
   std::set<const game::MoneyPile*> collecting_;  // the piles being collected in the last frame

@@ -31,10 +31,11 @@ EM_JS(void, restaurant_storage_open, (const char* folderName), {
   // changed: the count of the last change of each path; stored: the count each stored path
   // had when its sync finished (0 for what the read brought in).
   var state = {mode: 'starting', db: null, transaction: null, busy: false, scheduled: false, again: false,
-               started: 0, finished: 0, failed: 0, changes: 0, changed: {}, stored: {}, hooked: false};
+               started: 0, finished: 0, failed: 0, changes: 0, changed: {}, stored: {}, hooked: false,
+               failing: false};
   Module.restaurantStorage = state;
-  var show = function(text, action, act) {
-    if (Module.showStorage) Module.showStorage(text, action, act);
+  var show = function(text, action, act, stays) {
+    if (Module.showStorage) Module.showStorage(text, action, act, stays);
   };
   var inFolder = function(path) {
     return typeof path === 'string' && path.indexOf(folder + '/') === 0;
@@ -100,9 +101,20 @@ EM_JS(void, restaurant_storage_open, (const char* folderName), {
         }
         state.db = null;
       }
-      if (state.mode === 'saving') console.warn('Saving the game to IndexedDB failed (the next save tries again): ' + error);
+      if (state.mode === 'saving') {
+        console.warn('Saving the game to IndexedDB failed (the next save tries again): ' + error);
+        // The player hears of it once until a save gets through again: closing the page now
+        // loses what was played since the last save that did.
+        if (!state.failing) {
+          show('Your game could not be saved in the storage of this browser (' + error + '). The next save tries ' +
+               'again; until one gets through (this message then goes away), closing the page loses the latest play.');
+        }
+        state.failing = true;
+      }
     } else {
       state.finished++;
+      if (state.failing && state.mode === 'saving') show(null);
+      state.failing = false;
     }
     if (state.again) run();
   };
@@ -292,7 +304,7 @@ EM_JS(void, restaurant_storage_open, (const char* folderName), {
       } catch (e) {
       }
       location.reload();
-    });
+    }, true);
     _restaurant_storage_taken();
   };
   var elsewhere = function() {
@@ -300,7 +312,7 @@ EM_JS(void, restaurant_storage_open, (const char* folderName), {
     console.warn('The game is open in another tab: this one waits until you choose to play here.');
     show('The game is open in another tab or window.', 'Play here', function() {
       if (state.mode === 'elsewhere') claim(true);
-    });
+    }, true);
   };
   // Without Web Locks the tabs ask each other: a tab that plays answers "mine" (within
   // milliseconds; half a second leaves room for a busy phone); two that start at once leave

@@ -6,12 +6,15 @@
 // made while it runs are carried by one more sync after it. A sync writes every file
 // changed since the last sync that reached IndexedDB, told by a count of changes (not by
 // the clock, which privacy modes make coarse). The page's pause and quit hooks save, so
-// hiding or closing the page starts a last sync.
+// hiding or closing the page starts a last sync. A sync that fails is told on the page
+// (closing it then would lose the latest play) until a later one gets through.
 //
 // The stored game is written only by the tab that plays it, and only once it was read:
 // - One tab of the game plays at a time (a Web Lock, or messages between the tabs where the
 //   browser has no Web Locks). A second tab says the game is open elsewhere and offers to
 //   play here; the tab that loses the game to it stops saving at once and stops its game.
+//   Either tab's message stays until the player takes the game there: nothing else is left
+//   to do in it.
 // - A start that cannot read IndexedDB says so on the page and in the console, plays a new
 //   game that is not saved, and leaves what is stored as it was.
 #include <functional>

@@ -18,18 +18,18 @@ namespace {
 constexpr const char* kSaveFileName = "savegame.json";
 
 // Keeps the damaged file where the next save cannot overwrite it: a copy of what was read,
-// or, for a file too large to read, the file itself.
-void SetAsideDamagedFile(const std::filesystem::path& path, const std::string* contents, const std::string& reason) {
+// or, for a file too large to read, the file itself. Returns what it logged.
+std::string SetAsideDamagedFile(const std::filesystem::path& path, const std::string* contents, const std::string& reason) {
   std::string keepError;
   const std::optional<std::filesystem::path> kept = contents ? eng::AtomicFile::KeepDamagedCopy(path, *contents, &keepError)
                                                              : eng::AtomicFile::MoveDamagedAside(path, &keepError);
-  if (kept) {
-    eng::Log::Error("The save file '{}' cannot be loaded: {}. It was kept as '{}'; the game starts from the scene's values.",
-                    path.string(), reason, kept->string());
-  } else {
-    eng::Log::Error("The save file '{}' cannot be loaded: {}. Keeping a copy failed too ({}); the game starts from the scene's values.",
-                    path.string(), reason, keepError);
-  }
+  const std::string line =
+      kept ? fmt::format("The save file '{}' cannot be loaded: {}. It was kept as '{}'; the game starts from the scene's values.",
+                         path.string(), reason, kept->string())
+           : fmt::format("The save file '{}' cannot be loaded: {}. Keeping a copy failed too ({}); the game starts from the scene's values.",
+                         path.string(), reason, keepError);
+  eng::Log::Error(line);
+  return line;
 }
 
 }  // namespace
@@ -121,22 +121,24 @@ void SaveManager::Save(bool flushToStorage) {
 
 void SaveManager::LoadGame() {
   const std::filesystem::path path = GetSavePath();
+  loadProblem_.clear();
   const eng::AtomicFile::ReadResult read = eng::AtomicFile::ReadLimited(path, kLargestSave);
   if (read.problem == eng::AtomicFile::ReadProblem::Missing) return;
   if (read.problem == eng::AtomicFile::ReadProblem::TooLarge) {
-    SetAsideDamagedFile(path, nullptr,
-                        fmt::format("it is {} bytes or more, more than a saved game can hold (less than {})", read.size,
-                                    kLargestSave));
+    loadProblem_ = SetAsideDamagedFile(
+        path, nullptr,
+        fmt::format("it is {} bytes or more, more than a saved game can hold (less than {})", read.size, kLargestSave));
     return;
   }
   if (!read.contents) {
-    eng::Log::Error("The saved game could not be loaded: {}", read.error);
+    loadProblem_ = fmt::format("The saved game could not be loaded: {}", read.error);
+    eng::Log::Error(loadProblem_);
     return;
   }
   std::string reason;
   const std::optional<SavedGame> saved = SaveLayout::Read(*read.contents, reason);
   if (!saved) {
-    SetAsideDamagedFile(path, &*read.contents, reason);
+    loadProblem_ = SetAsideDamagedFile(path, &*read.contents, reason);
     return;
   }
   SaveLayout::Restore(*this, *saved);

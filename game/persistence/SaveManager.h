@@ -76,6 +76,9 @@ public:
   // wallet below 0 starts at 0 and a capacity beyond BurgerMaker::kLargestCapacity is
   // that most, each with a warning; records that cannot be used are warned about.
   void LoadGame();
+  // The error the last LoadGame logged (a damaged file set aside, a file that cannot be
+  // read), for a player who sees no log; empty when it loaded or found no file.
+  const std::string& LoadProblem() const { return loadProblem_; }
 
   std::string GetSavePath() const;
 
@@ -93,6 +96,7 @@ private:
   std::filesystem::path folder_ = ".";
   // Why the last save failed; empty after one that worked.
   std::string lastSaveError_;
+  std::string loadProblem_;
   // Made at the first save (a template copy shares none: it has not saved).
   std::shared_ptr<eng::AtomicFileWriter> writer_;
 };

@@ -156,6 +156,19 @@ test('a mistake in the address gets a clear message instead of the game', async 
     assert.match(shown, /The game cannot start: the page has no option 'level'/);
     assert.ok(lines.some((l) => l.startsWith('error: ') && l.includes("no option 'level'")), lines.join('\n'));
     assert.equal(await h.status(page), null);
+    // Told in the address's terms, never the command line's flags.
+    const mistakes = [
+      ['?autoplay=1', /option 'autoplay' takes no value \(\?autoplay, not \?autoplay=1\)/],
+      ['?fresh=yes', /option 'fresh' takes no value/],
+      ['?seed', /option 'seed' needs a number \(as in \?seed=7\)/],
+    ];
+    for (const [query, told] of mistakes) {
+      await page.goto(server.url + query);
+      await page.waitForFunction(() => document.getElementById('problem').style.display === 'block');
+      const text = await page.textContent('#problem');
+      assert.match(text, told, query);
+      assert.doesNotMatch(text, /flag|--/, query);
+    }
   } finally {
     await browser.close();
   }
@@ -262,6 +275,12 @@ test('a damaged save in storage is set aside with an error and the game starts',
     assert.match(error, /kept as '\/data\/savegame\.json\.bad'/);
     const kept = await page.evaluate(() => FS.readFile('/data/savegame.json.bad', { encoding: 'utf8' }));
     assert.equal(kept, '{"playerMoney": 5, "machines": [');
+    // The player, who sees no console, is told why the game starts anew.
+    const told = await page.evaluate(() => {
+      const box = document.getElementById('storage');
+      return box.style.display === 'block' ? box.firstChild.textContent : '';
+    });
+    assert.match(told, /saved game could not be loaded, so a new game has started.*kept as '\/data\/savegame\.json\.bad'/);
   } finally {
     await close();
   }

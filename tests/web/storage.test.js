@@ -21,6 +21,10 @@ const storageText = (page) => page.evaluate(() => {
   const box = document.getElementById('storage');
   return box.style.display === 'block' ? box.firstChild.textContent : '';
 });
+// The storage message's buttons that show: its action's text, and 'OK' when it can be put away.
+const storageButtons = (page) => page.evaluate(() => ['storage-action', 'storage-close']
+  .map((id) => document.getElementById(id)).filter((b) => getComputedStyle(b).display !== 'none')
+  .map((b) => b.textContent));
 
 // Gives the stored game a wallet of 777, which a new game does not have: the game makes
 // its first save, then the save is changed in IndexedDB while no game runs.
@@ -97,7 +101,7 @@ test('a start that cannot read the stored game says so, plays unsaved and leaves
   }
 });
 
-test('a failed sync counts as failed, and the next save writes what it missed', async () => {
+test('a failed sync counts as failed and is shown until the next save writes what it missed', async () => {
   const browser = await h.launch();
   try {
     const page = await browser.newPage();
@@ -116,9 +120,13 @@ test('a failed sync counts as failed, and the next save writes what it missed', 
     const failed = await h.waitFor(page, (s) => s.syncs.failed === before.failed + 1, 'the failed sync');
     assert.equal(failed.syncs.finished, before.finished);
     assert.ok(!h.synced(failed));
+    // The player is told, since closing the page now would lose what was played.
+    assert.match(await storageText(page), /could not be saved .*QuotaExceededError.*closing the page loses the latest play/);
+    assert.deepEqual(await storageButtons(page), ['OK']);
     await page.evaluate(() => FS.writeFile('/data/other', 'next'));
     await h.waitFor(page, (s) => s.syncs.finished === before.finished + 1, 'the next sync');
     assert.equal(await h.storedFile(page, 'probe'), 'lost');
+    assert.equal(await storageText(page), '', 'the message stays after a save got through');
   } finally {
     await browser.close();
   }
@@ -193,6 +201,8 @@ test('one tab plays the game: a second one offers to take it over, and the first
       await second.goto(server.url);
       await second.waitForFunction(() => Module.restaurantStorage && Module.restaurantStorage.mode === 'elsewhere');
       assert.match(await storageText(second), /open in another tab/, way);
+      // Nothing else to do in this tab: the message stays until the player takes the game.
+      assert.deepEqual(await storageButtons(second), ['Play here'], way);
       assert.equal(await h.status(second), null, `${way}: the second tab started a game`);
 
       await second.click('#storage-action');
@@ -200,6 +210,7 @@ test('one tab plays the game: a second one offers to take it over, and the first
       assert.equal(taken.wallet, 777, `${way}: the second tab goes on from the stored game`);
       assert.equal(await storageMode(first), 'taken', way);
       assert.match(await storageText(first), /now played in another tab/, way);
+      assert.deepEqual(await storageButtons(first), ['Play here'], way);
       // The first tab's game has stopped, and whatever it writes stays in its memory.
       const stopped = await h.status(first);
       await first.evaluate(() => FS.writeFile('/data/savegame.json', '{"playerMoney": 1}'));

@@ -147,6 +147,7 @@ TEST_F(SaveManagerTest, TheLoadRunsBeforeTheWalletShowsAndSavesItsAmount) {
   r.Frame();
   EXPECT_EQ(r.wallet->playerMoney, 777);
   EXPECT_EQ(r.label->text, "777");
+  EXPECT_EQ(r.saves->LoadProblem(), "");
   EXPECT_EQ(SavedDocument(r)["playerMoney"], 777) << "the wallet's first save holds the loaded amount";
 }
 
@@ -217,6 +218,7 @@ TEST_P(DamagedFileTest, IsKeptAsBadNamedInOneErrorAndTheSceneValuesStay) {
   EXPECT_EQ(log.Lines()[0].level, eng::LogLevel::Error);
   EXPECT_TRUE(log.Contains(d.reason)) << log.Lines()[0].text;
   EXPECT_TRUE(log.Contains("savegame.json.2.bad")) << log.Lines()[0].text;
+  EXPECT_EQ(r.saves->LoadProblem(), log.Lines()[0].text) << "the player is told what the log says";
   EXPECT_EQ(SavedDocument(r)["playerMoney"], 1000) << "the game goes on from the scene's values";
 }
 
@@ -491,6 +493,7 @@ TEST_F(SaveManagerTest, AFileThatCannotBeReadIsReportedAndTheSceneValuesStay) {
   r.Frame();
   EXPECT_EQ(r.wallet->playerMoney, 1000);
   EXPECT_TRUE(log.Contains("The saved game could not be loaded"));
+  EXPECT_EQ(r.saves->LoadProblem(), log.Lines()[0].text);
 }
 
 // Machines that are not bought yet sit inactive in the scene until a purchase switches
