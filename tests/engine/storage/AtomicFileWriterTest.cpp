@@ -98,7 +98,9 @@ TEST_P(EveryMode, AWriteWaitsForTheIntervalAfterTheLastButWaitWriteNowAndTheEndD
     AtomicFileWriter writer(file, GetParam(), std::chrono::hours(1));
     writer.Submit("first");  // no write before it: at once
     writer.Pump();
-    if (GetParam() == Mode::kPump) EXPECT_EQ(held.Written(), std::vector<std::string>{"first"});
+    if (GetParam() == Mode::kPump) {
+      EXPECT_EQ(held.Written(), std::vector<std::string>{"first"}) << "the first pump writes at once";
+    }
     writer.Wait();
     writer.Submit("second");
     writer.Submit("third");
