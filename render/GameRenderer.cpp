@@ -135,7 +135,7 @@ void GameRenderer::Draw(const eng::Scene& scene, Vec2 size, const HudState& hud)
     const float aspect = static_cast<float>(w) / static_cast<float>(h);
     shadows_.clear();
     world_.Draw(scene, *camera, aspect, shadows_);
-    const Mat4 viewProj = camera->Projection(aspect) * camera->View(aspect);
+    const Mat4 viewProj = camera->ViewProjection(aspect);
 
     for (const BlobShadow& s : shadows_) {
       painter.SetPlane(s.position + Vec3(-s.radius, 0.02f, -s.radius), {1, 0, 0}, {0, 0, 1});

@@ -71,7 +71,7 @@ CanvasPlane WorldCanvasPlane(const eng::GameObject& canvasObject, const eng::Cam
   // The sign's top corners and bottom middle on the screen, and the thing it stands over.
   const eng::GameObject* under = t.Parent() ? t.Parent() : &canvasObject;
   const float aspect = screenSize.x / screenSize.y;
-  const eng::Mat4 viewProj = camera.Projection(aspect) * camera.View(aspect);
+  const eng::Mat4 viewProj = camera.ViewProjection(aspect);
   auto toScreen = [&](eng::Vec3 world, Vec2& screen) {
     return eng::Camera::WorldToScreen(viewProj, world, screenSize, screen);
   };

@@ -73,7 +73,7 @@ Mat4 Camera::Projection(float aspect) const {
 
 bool Camera::WorldToScreen(Vec3 world, Vec2 size, Vec2& screen) const {
   const float aspect = Aspect(size);
-  return WorldToScreen(Projection(aspect) * View(aspect), world, size, screen);
+  return WorldToScreen(ViewProjection(aspect), world, size, screen);
 }
 
 bool Camera::WorldToScreen(const Mat4& viewProj, Vec3 world, Vec2 size, Vec2& screen) {

@@ -46,10 +46,12 @@ public:
   Ray ScreenPointToRay(Vec2 screen, Vec2 screenSize) const;
   Mat4 View(float aspect) const;
   Mat4 Projection(float aspect) const;
+  // Projection * View: world points to clip space.
+  Mat4 ViewProjection(float aspect) const { return Projection(aspect) * View(aspect); }
   // Screen pixel of a world point; false when it lies behind the camera.
   bool WorldToScreen(Vec3 world, Vec2 screenSize, Vec2& screen) const;
-  // The same with the camera's Projection * View for the screen's aspect worked out once,
-  // for many points of one frame.
+  // The same with the camera's ViewProjection for the screen's aspect worked out once, for
+  // many points of one frame.
   static bool WorldToScreen(const Mat4& viewProj, Vec3 world, Vec2 screenSize, Vec2& screen);
 };
 
