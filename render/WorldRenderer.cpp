@@ -153,9 +153,8 @@ void WorldRenderer::Lay() {
     bucket.first = next;
     next += bucket.room;
   }
+  // The draw uploads the rooms anew each frame; the arrays only point into the buffer.
   upload_.resize(next);
-  gl_->BindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
-  gl_->BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(upload_.size() * sizeof(Instance)), nullptr, GL_STREAM_DRAW);
   const auto meshStride = static_cast<GLsizei>(sizeof(MeshVertex));
   const auto stride = static_cast<GLsizei>(sizeof(Instance));
   for (auto& [key, bucket] : buckets_) {
@@ -322,7 +321,7 @@ void WorldRenderer::Draw(const eng::Scene& scene, const eng::Camera& camera, flo
   for (const auto& [key, bucket] : buckets_) std::copy(bucket.items.begin(), bucket.items.end(), upload_.begin() + bucket.first);
 
   program_.Use();
-  const Mat4 viewProj = camera.Projection(aspect) * camera.View(aspect);
+  const Mat4 viewProj = camera.ViewProjection(aspect);
   gl_->UniformMatrix4fv(viewProjLoc_, 1, GL_FALSE, &viewProj[0][0]);
   const Vec3 eye = camera.Eye(aspect);
   gl_->Uniform3f(cameraLoc_, eye.x, eye.y, eye.z);

@@ -3,8 +3,8 @@
 // its model name (ModelLibrary.h), lit by a sun and the sky, with one instanced draw per
 // shape. Each shape keeps its own room in the instance buffer and a vertex array that
 // points there, so a frame binds one array a draw instead of pointing the attributes
-// anew; the rooms are laid out again only when one outgrows its room. Figures are posed from their animators; their blob shadows are handed back for
-// the interface pass to draw.
+// anew; the rooms are laid out again only when one outgrows its room. Figures are posed
+// from their animators; their blob shadows are handed back for the interface pass to draw.
 #include "render/GlApi.h"
 #include "render/GlProgram.h"
 #include "render/ModelLibrary.h"
