@@ -21,10 +21,9 @@ namespace {
 // the browser build each reading is a call out to JavaScript.
 class WallClockPace {
 public:
-  explicit WallClockPace(double speed)
-      : unpaced_(speed <= 0.0), pace_(speed), last_(std::chrono::steady_clock::now()) {}
+  explicit WallClockPace(double speed) : pace_(speed), last_(std::chrono::steady_clock::now()) {}
   void WaitFor(float dt) {
-    if (unpaced_) return;
+    if (pace_.AsFastAsItGoes()) return;
     for (;;) {
       const std::chrono::steady_clock::time_point now = std::chrono::steady_clock::now();
       pace_.Pass(std::chrono::duration<double>(now - last_).count());
@@ -35,7 +34,6 @@ public:
   }
 
 private:
-  bool unpaced_;
   GamePace pace_;
   std::chrono::steady_clock::time_point last_;
 };

@@ -3,12 +3,12 @@
 namespace app {
 
 bool GamePace::Take(float dt) {
-  if (speed_ <= 0.0) return true;
+  if (AsFastAsItGoes()) return true;
   if (dt > owed_) return false;
   owed_ -= dt;
   return true;
 }
 
-double GamePace::Until(float dt) const { return speed_ <= 0.0 || dt <= owed_ ? 0.0 : (dt - owed_) / speed_; }
+double GamePace::Until(float dt) const { return AsFastAsItGoes() || dt <= owed_ ? 0.0 : (dt - owed_) / speed_; }
 
 }  // namespace app

@@ -11,6 +11,9 @@ class GamePace {
 public:
   explicit GamePace(double speed) : speed_(speed) {}
 
+  // Speed 0: every frame is due at once, whatever the clock says.
+  bool AsFastAsItGoes() const { return speed_ <= 0.0; }
+
   // `realSeconds` more have passed.
   void Pass(double realSeconds) { owed_ += realSeconds * speed_; }
   // Whether a frame of `dt` game seconds is due; if so it counts as played.

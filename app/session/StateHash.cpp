@@ -28,13 +28,13 @@ public:
     Add(bits);
   }
   uint64_t Value() const {
-    uint64_t h = eng::Fnv1a::kBasis;
+    uint64_t h = kBasis;
     for (uint64_t lane : lanes_) h = eng::Fnv1a::Mix(h, lane);
     return h;
   }
 
 private:
-  static constexpr uint64_t kBasis = eng::Fnv1a::kBasis;
+  static constexpr uint64_t kBasis = eng::Fnv1a::kBasis;  // each lane starts one apart from it
   uint64_t lanes_[4] = {kBasis, kBasis + 1, kBasis + 2, kBasis + 3};
   uint32_t next_ = 0;
 };
