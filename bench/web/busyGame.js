@@ -22,27 +22,12 @@ function busySave() {
   }
 }
 
-// Puts `save` in the page's IndexedDB while no game runs (the page at another address);
-// the page has made its storage on an earlier visit.
-async function storeSave(page, url, save) {
-  await page.goto(url + 'manifest.webmanifest');
-  await page.evaluate((bytes) => new Promise((resolve, reject) => {
-    const open = indexedDB.open('/data');
-    open.onerror = () => reject(open.error);
-    open.onsuccess = () => {
-      const tx = open.result.transaction('FILE_DATA', 'readwrite');
-      tx.objectStore('FILE_DATA').put({ timestamp: new Date(), mode: 0o100644, contents: new Uint8Array(bytes) },
-                                      '/data/savegame.json');
-      tx.oncomplete = () => { open.result.close(); resolve(); };
-      tx.onerror = () => reject(tx.error);
-    };
-  }), Array.from(save));
-}
-
-// Opens the page on `save` with the bot playing (after a visit of the page) and returns its
-// status once the frames the status keeps are all busy ones.
+// Opens the page on `save` with the bot playing and returns its status once the frames the
+// status keeps are all busy ones. The page has made its storage on an earlier visit; the
+// save goes in while no game runs (the page at another address).
 async function playBusy(page, url, save) {
-  await storeSave(page, url, save);
+  await page.goto(url + 'manifest.webmanifest');
+  await h.storeFile(page, 'savegame.json', save.toString('utf8'));
   await page.goto(url + '?autoplay');
   const from = await h.waitFor(page, h.playing(60), 'the busy game');
   return h.waitFor(page, (s) => s.frames >= from.frames + 300, 'the busy game\'s frames', 300000);
