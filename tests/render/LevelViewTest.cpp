@@ -361,8 +361,7 @@ TEST_P(LevelView, EveryPlaceToStandIsInSight) {
         ++all;
         if (!hidden) ++seen;
       }
-    std::printf("%dx%d %-36s %3.0f %% in sight\n", GetParam().w, GetParam().h, mark.Path().c_str(), 100.0f * seen / all);
-    EXPECT_GE(seen, all * 3 / 4) << mark.Path() << ": its mark is hidden";
+    EXPECT_GE(seen, all * 3 / 4) << mark.Path() << ": its mark is hidden (" << 100 * seen / all << " % in sight)";
   }
   EXPECT_GE(marks, 4);
 }

@@ -357,8 +357,11 @@ TEST(LevelSigns, AMachinesStatusSignShowsItsIconMaxAndProgressApart) {
     for (const auto& [a, fa] : parts) {
       EXPECT_GE(fa.Min().x, root.Min().x) << status << "/" << a;
       EXPECT_LE(fa.Max().x, root.Max().x) << status << "/" << a;
-      for (const auto& [b, fb] : parts)
-        if (a < b) EXPECT_FALSE(Overlap(fa, fb)) << status << ": " << a << " and " << b;
+      for (const auto& [b, fb] : parts) {
+        if (a < b) {
+          EXPECT_FALSE(Overlap(fa, fb)) << status << ": " << a << " and " << b;
+        }
+      }
     }
   }
 }
