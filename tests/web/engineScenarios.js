@@ -8,6 +8,22 @@ const { test } = require('node:test');
 const h = require('./pageHarness.js');
 
 const grillBought = (s) => s.purchases.some((p) => p.name === 'BuyGrill');
+// Whether a stored save's text has the grill standing.
+const grillStored = (text) =>
+  text !== null && JSON.parse(text).objects.some((o) => o.objectId === 'GrillStation' && o.isActive);
+
+// Waits until the save in IndexedDB itself has the grill: the file is written a moment
+// after the purchase (saves are spaced out), so a sync counted from the purchase may not
+// carry it.
+async function waitForStoredGrill(d) {
+  const goOn = h.patience(60000);
+  for (;;) {
+    if (grillStored(await d.evaluate(h.readStoredFile, '/data/savegame.json'))) return;
+    const s = await d.status();
+    if (!goOn(s)) throw new Error(`${d.name}: the bought grill never reached IndexedDB; last status: ${JSON.stringify(s)}`);
+    await new Promise((resolve) => setTimeout(resolve, 100));
+  }
+}
 
 function engineSuite(start) {
   const engine = { webkit: 'WebKit', firefox: 'Firefox' }[start.name] || start.name;
@@ -36,8 +52,8 @@ function engineSuite(start) {
         await d.goto(server.url + '?fresh&autoplay');
         const fresh = await d.waitFor((s) => h.playing(5)(s), 'the new game');
         assert.equal(fresh.machines.burgerMachine.active, false, 'the new game has no grill yet');
-        const bought = await d.waitFor((s) => grillBought(s), 'the bot buying the grill', 180000);
-        await d.waitFor((s) => s.syncs.finished > bought.syncs.started, 'the purchase saved to IndexedDB');
+        await d.waitFor((s) => grillBought(s), 'the bot buying the grill', 180000);
+        await waitForStoredGrill(d);
         const address = await d.url();
         assert.equal(new URL(address).search, '', `the address still has options: ${address}`);
         await d.goto(address);

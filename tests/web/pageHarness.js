@@ -151,9 +151,10 @@ const playing = (minFrames = 10) => (s) => s.frames >= minFrames;
 // All saves have reached IndexedDB.
 const synced = (s) => s.syncs.started > 0 && s.syncs.finished === s.syncs.started;
 
-// A stored file's text, read from IndexedDB beside the game (null when there is none).
-function storedFile(page, name) {
-  return page.evaluate((key) => new Promise((resolve, reject) => {
+// Runs in a page of the game's origin: the text of the stored file `key`
+// ('/data/savegame.json') as it is in IndexedDB, or null. Any driver's evaluate takes it.
+function readStoredFile(key) {
+  return new Promise((resolve, reject) => {
     const open = indexedDB.open('/data');
     open.onerror = () => reject(open.error);
     open.onsuccess = () => {
@@ -170,7 +171,12 @@ function storedFile(page, name) {
       };
       get.onerror = () => reject(get.error);
     };
-  }), '/data/' + name);
+  });
+}
+
+// A stored file's text, read from IndexedDB beside the game (null when there is none).
+function storedFile(page, name) {
+  return page.evaluate(readStoredFile, '/data/' + name);
 }
 
 // Writes a file's text into IndexedDB beside the game, as the page stores its files.
@@ -232,4 +238,5 @@ async function setHidden(page, hidden) {
 }
 
 module.exports = { root, pageDir, findProgram, serve, readStatus, launch, launchPersistent, watchConsole, status,
-                   waitFor, playing, synced, storedFile, storeFile, putStoredFile, drawnPicture, patience, setHidden };
+                   waitFor, playing, synced, readStoredFile, storedFile, storeFile, putStoredFile, drawnPicture, patience,
+                   setHidden };
