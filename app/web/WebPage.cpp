@@ -57,7 +57,7 @@ EM_JS(void, restaurant_forget_options, (const char* names), {
   UTF8ToString(names).split(',').forEach(function(name) { params.delete(name); });
   if (params.toString() === before) return;
   var query = params.toString().replace(/=(&|$)/g, '$1');
-  history.replaceState(history.state, '', location.pathname + (query ? '?' + query : '') + location.hash);
+  history.replaceState(history.state, "", location.pathname + (query ? '?' + query : "") + location.hash);
 });
 
 EM_JS(void, restaurant_vibrate, (int milliseconds), {
