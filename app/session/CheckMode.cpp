@@ -141,7 +141,7 @@ void CheckMode::CheckPresence() {
   for (const game::SellStation* station : scene_.FindAll<game::SellStation>())
     compare(station->Owner(), "sell station", station->IsPlayerInTrigger(),
             PairedWithTagged(scene_, station->Owner(), {"Player"}));
-  // A machine ignores someone who walked in while it was full: only a flag standing for
+  // A full machine waits with someone inside and no flag set: only a flag standing for
   // nobody is a disagreement here.
   for (const game::BurgerMaker* machine : scene_.FindAll<game::BurgerMaker>())
     if (machine->IsPlayerOrWorkerInside() && !PairedWithTagged(scene_, machine->Owner(), {"Player", "Worker"})) {
@@ -158,14 +158,8 @@ void CheckMode::CheckProduction() {
     const std::string path = machine->Owner().Path();
     MachineWatch& watch = machines_[path];
     const bool room = machine->CountBurgersOnTable() < machine->maxBurgers;
-    std::map<uint32_t, bool> staff;
-    for (const eng::Collider* c : PairedTagged(scene_, machine->Owner(), {"Player", "Worker"})) {
-      const auto known = watch.staff.find(c->Id());
-      staff[c->Id()] = known != watch.staff.end() ? known->second : room;  // walked in during this step
-    }
-    watch.staff.swap(staff);
-    bool heard = false;
-    for (const auto& [id, walkedInWithRoom] : watch.staff) heard = heard || walkedInWithRoom;
+    // Whoever of the staff stands in it, since when and whatever the stack held then.
+    const bool heard = PairedWithTagged(scene_, machine->Owner(), {"Player", "Worker"});
     // Items are made as children of the stack's anchor; the feeder may take one in the
     // same frame, so a new item shows as a child not seen before, not as a longer stack.
     bool made = false;

@@ -5,8 +5,8 @@
 // - the trigger pairs against the overlaps of that step's shapes, tested two by two;
 // - the presence flags of the feeders, the sell station and the machines against the
 //   pairs of their volumes with the player's (and for machines the workers') colliders;
-// - that a machine with someone of the staff inside who walked in while it had room, and
-//   with room on its stack now, makes an item within its interval;
+// - that a machine with someone of the staff inside and room on its stack makes an item
+//   within its interval;
 // and after every frame that fixed steps keep coming while game time runs and cover it
 // (frames longer than the physics catches up on leave game time without physics).
 // The first step of a disagreement logs one error line (what, which objects, game time,
@@ -58,12 +58,9 @@ private:
   eng::Scene& scene_;
   FaultListener onFault_;
   eng::Ref<eng::GameObject> probe_;
-  // What each machine was seen doing: who of the staff is paired with its volume (by
-  // collider id; true when they walked in while the stack had room, so the machine heard
-  // them), the items on its stack, and for how long it has had room and such staff but
-  // made no new item.
+  // What each machine was seen doing: the items on its stack, and for how long it has had
+  // room and someone of the staff inside but made no new item.
   struct MachineWatch {
-    std::map<uint32_t, bool> staff;
     std::vector<eng::Ref<eng::GameObject>> items;
     double idle = 0.0;
     double longestFrame = 0.0, longestInterval = 0.0;  // while idle

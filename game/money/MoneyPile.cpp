@@ -39,6 +39,12 @@ void MoneyPile::OnEnterVolume(eng::Collider& other) {
   StartRoutine(PlayMoneySoundAfterDelay(0.0f));
 }
 
+void MoneyPile::OnStayInVolume(eng::Collider& other) {
+  // Coins paid in while the player stands on the pile are his too, without stepping off.
+  if (!other.Owner().CompareTag("Player") || IsRunning(collection_) || currentMoneyAmount <= 0) return;
+  if (moneyManager && moneyManager->Room() > 0) collection_ = StartRoutine(TransferMoneyToPlayer());
+}
+
 void MoneyPile::AddMoney(int amount) {
   const int room = std::numeric_limits<int>::max() - std::max(0, currentMoneyAmount);
   if (amount > room)

@@ -2,10 +2,10 @@
 // A spot on the floor where money waits for the player. The amount is a whole number of
 // coins; the pile shows it as a stack of tokens borrowed from the money pool. Walking in
 // credits the whole amount to the wallet at once while eight tokens fly to the player,
-// then the stack is cleared.
+// then the stack is cleared; coins paid in while he stays on it follow him the same way.
 //
 // One collection runs at a time, and it clears only the coins it credited: money paid
-// in while it runs stays on the pile (and in its stack) for the next visit.
+// in while it runs stays on the pile (and in its stack) for the next one.
 //
 // The kinds of pile differ in how many coins one stack token stands for and in what
 // happens once a collection is done.
@@ -37,6 +37,7 @@ public:
 
   void OnStart() override;
   void OnEnterVolume(eng::Collider& other) override;
+  void OnStayInVolume(eng::Collider& other) override;
 
   // Pays coins in, lays the stack out again and saves (if `saveManager` is set), so that
   // the coins are still there after a restart. A pile holds at most the 32-bit end; coins

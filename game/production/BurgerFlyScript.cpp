@@ -9,6 +9,20 @@
 
 namespace game {
 
+namespace {
+// Counts one flight for as long as its routine lives.
+class FlightCount {
+public:
+  explicit FlightCount(int& count) : count_(count) { ++count_; }
+  ~FlightCount() { --count_; }
+  FlightCount(const FlightCount&) = delete;
+  FlightCount& operator=(const FlightCount&) = delete;
+
+private:
+  int& count_;
+};
+}  // namespace
+
 void BurgerFlyScript::Fields(eng::FieldList<BurgerFlyScript>& f) {
   f.add("burgerMaker", &BurgerFlyScript::burgerMaker)
       .add("tableTransform", &BurgerFlyScript::tableTransform)
@@ -50,14 +64,25 @@ void BurgerFlyScript::OnLeaveVolume(eng::Collider& other) {
   transferRoutine_.Reset();
 }
 
-// Ends for good when the machine is empty or the counter full: only walking out and back
-// in starts it again.
+// Runs for as long as the player stays: an item leaves each second while the machine has
+// one and the counter has room, and the feeder waits for the next one otherwise (a machine
+// that cooks slower than the feeder flies, a counter that a sale has just made room on).
 eng::Routine BurgerFlyScript::TransferBurgersSequentially() {
-  while (playerInTrigger && burgerMaker->CountBurgersOnTable() > 0 && tableInventory && !tableInventory->IsFull()) {
+  if (!tableInventory) co_return;
+  while (playerInTrigger) {
+    if (burgerMaker->CountBurgersOnTable() <= 0 || !CounterHasRoom()) {
+      co_await eng::NextFrame{};
+      continue;
+    }
     MoveBurgerToTable();
     co_await eng::Seconds{1.0f};
     if (TragetDestroy) TragetDestroy->SetActive(false);
   }
+}
+
+bool BurgerFlyScript::CounterHasRoom() const {
+  // Items still in the air have a place waiting for them, so none lands on a full counter.
+  return tableInventory->ItemCount() + flightsUnderWay_ < tableInventory->maxCapacity;
 }
 
 void BurgerFlyScript::MoveBurgerToTable() {
@@ -78,6 +103,8 @@ eng::Routine BurgerFlyScript::MoveBurgerInCircularPath(eng::Ref<eng::GameObject>
   const eng::Vec3 start = burger->transform.Position();
   const eng::Vec3 control1 = start + lift;
   const eng::Vec3 control2 = targetPosition + lift;
+  // Counted down however the flight ends: landed, its copy destroyed, or the feeder switched off.
+  const FlightCount underWay{flightsUnderWay_};
   float t = 0.0f;
   while (t < 1.0f) {
     if (!burger) co_return;

@@ -1,7 +1,8 @@
 #pragma once
 // The feeder between a production machine and its serving counter: while the player stands
 // in its zone it takes the machine's top item once a second and flies a copy of it along an
-// arch onto the counter, where the counter's pile grows by one when the copy lands.
+// arch onto the counter, where the counter's pile grows by one when the copy lands. It goes
+// on as soon as the machine has an item again and the counter room, for as long as he stays.
 #include "engine/core/MathUtil.h"
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/ComponentRegistry.h"
@@ -44,11 +45,13 @@ public:
 private:
   eng::Routine TransferBurgersSequentially();
   void MoveBurgerToTable();
+  bool CounterHasRoom() const;
   eng::Routine MoveBurgerInCircularPath(eng::Ref<eng::GameObject> burger, eng::Vec3 targetPosition);
 
   bool playerInTrigger = false;
   eng::Ref<TableInventory> tableInventory;
   eng::RoutineHandle transferRoutine_;
+  int flightsUnderWay_ = 0;
   bool ready_ = false;  // first frame done with the machine and the flying item set
 };
 

@@ -106,16 +106,21 @@ void BurgerMaker::OnFrame() {
 void BurgerMaker::OnEnterVolume(eng::Collider& other) {
   if (!ready_ || !StaffPresence::IsStaff(other.Owner())) return;
   staff_.Enter(other);
-  // Stepping onto a full machine does nothing at all, not even later when room appears.
-  if (IsFull()) return;
+  // A full machine waits: it starts for whoever stands on it as soon as room appears.
+  if (!IsFull()) StartWorking();
+}
+
+void BurgerMaker::OnStayInVolume(eng::Collider& other) {
+  if (!ready_ || !StaffPresence::IsStaff(other.Owner())) return;
+  if (!isPlayerInside && !IsFull()) StartWorking();
+  ManageBurgerSpawning();
+}
+
+void BurgerMaker::StartWorking() {
   AnimateGrill(true);
   isPlayerInside = true;
   if (!spawnRoutine_) spawnRoutine_ = StartRoutine(SpawnBurgers());
   ShowProgressBar(true);
-}
-
-void BurgerMaker::OnStayInVolume(eng::Collider& other) {
-  if (ready_ && StaffPresence::IsStaff(other.Owner())) ManageBurgerSpawning();
 }
 
 void BurgerMaker::OnLeaveVolume(eng::Collider& other) {

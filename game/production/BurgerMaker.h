@@ -89,11 +89,12 @@ private:
   void AnimateGrill(bool start);
   void PlaySoundEffect();
   void ShowProgressBar(bool shown);
+  void StartWorking();
   void StopProduction();
   eng::Routine MoveDownAndBackUp();
 
   eng::Vec3 originalPosition{0.0f};
-  bool isPlayerInside = false;  // working for someone inside: set by an entry while not full
+  bool isPlayerInside = false;  // working for someone inside: set while not full
   StaffPresence staff_;          // everyone of the staff inside, full or not
   std::vector<eng::Ref<eng::GameObject>> spawnedBurgers;  // bottom first
   eng::RoutineHandle spawnRoutine_;

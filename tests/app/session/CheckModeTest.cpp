@@ -158,12 +158,17 @@ TEST_F(CheckedGrillTest, AMachineThatStopsWithItsWorkerInsideIsReportedUntilItMa
   EXPECT_EQ(machine->CountBurgersOnTable(), machine->maxBurgers);
   EXPECT_EQ(check.FaultCount(), 0u);
 
-  // A leave the worker never made stops the machine while the worker stands in it.
+  // Leaves the worker never made, one every frame, stop the machine while the worker stands in it.
   machine->RemoveBurger(machine->GetLastBurger().Get());
-  machine->OnLeaveVolume(*worker.GetComponent<eng::Collider>());
-  Frames(60 * 3 + 5);
+  const auto lostLeaves = [&](int frames) {
+    for (int i = 0; i < frames; ++i) {
+      machine->OnLeaveVolume(*worker.GetComponent<eng::Collider>());
+      Frames(1);
+    }
+  };
+  lostLeaves(60 * 3 + 5);
   EXPECT_EQ(check.FaultCount(), 0u) << "not yet longer than the interval";
-  Frames(10);
+  lostLeaves(10);
   ASSERT_EQ(heard.size(), 1u);
   EXPECT_NE(heard[0].find("machine 'GrillStation/Grill' has staff inside and room on its stack, and has made nothing "
                           "for longer than its 3 s interval"),
@@ -207,7 +212,7 @@ TEST_F(CheckedGrillTest, AnUpgradeThatShortensTheItemBeingMadeIsNoDisagreement) 
   EXPECT_EQ(check.FaultCount(), 0u);
 }
 
-TEST_F(CheckedGrillTest, ACookWhoWalkedOntoAFullMachineIsNoDisagreement) {
+TEST_F(CheckedGrillTest, ACookWhoWalkedOntoAFullMachineIsServedOnceRoomAppears) {
   app::CheckMode check(session.Scene());
   CookOn();
   Frames(60 * 13);
@@ -216,10 +221,10 @@ TEST_F(CheckedGrillTest, ACookWhoWalkedOntoAFullMachineIsNoDisagreement) {
   Frames(10);
   CookOn();
   Frames(10);
-  // Room appears while the cook stays: the machine waits for the next entry, by its rule.
+  // Room appears while the cook stays: the machine starts for him.
   machine->RemoveBurger(machine->GetLastBurger().Get());
   Frames(60 * 10);
-  EXPECT_EQ(machine->CountBurgersOnTable(), machine->maxBurgers - 1);
+  EXPECT_EQ(machine->CountBurgersOnTable(), machine->maxBurgers);
   EXPECT_EQ(IdleLines(), 0u);
   EXPECT_EQ(check.FaultCount(), 0u);
 }

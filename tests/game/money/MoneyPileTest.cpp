@@ -301,7 +301,7 @@ TEST_F(MoneyPileTest, ASecondEntryDuringACollectionCreditsNothingMore) {
   EXPECT_EQ(cashRegister->PlayCount(), 1);
 }
 
-TEST_F(MoneyPileTest, MoneyPaidInDuringACollectionStaysOnThePile) {
+TEST_F(MoneyPileTest, MoneyPaidInDuringACollectionFollowsOnceItEnds) {
   auto& pile = MakePile<game::MoneyDrop>(40);
   Frames(2);
   Enter();
@@ -310,20 +310,39 @@ TEST_F(MoneyPileTest, MoneyPaidInDuringACollectionStaysOnThePile) {
   pile.AddMoney(20);
   EXPECT_EQ(pile.StackTokens().size(), 7u);
 
-  RunUntil(0.45);
+  RunUntil(0.38);
   EXPECT_EQ(wallet->playerMoney, 1040);
+  RunUntil(0.45);
   EXPECT_EQ(pile.currentMoneyAmount, 30);
   EXPECT_EQ(pile.StackTokens().size(), 3u);
-
-  // Standing on the pile collects nothing more; walking in again does.
-  RunUntil(1.0);
-  EXPECT_EQ(wallet->playerMoney, 1040);
-  Leave();
-  Enter();
+  // The player still stands on the pile: the coins paid in follow the first ones.
   EXPECT_EQ(wallet->playerMoney, 1070);
-  RunUntil(0.45);
+  RunUntil(1.0);
   EXPECT_EQ(pile.currentMoneyAmount, 0);
   EXPECT_TRUE(pile.StackTokens().empty());
+  EXPECT_EQ(cashRegister->PlayCount(), 2);
+}
+
+TEST_F(MoneyPileTest, CoinsPaidIntoThePileThePlayerStandsOnAreHisWithoutSteppingOff) {
+  auto& pile = MakePile<game::MoneyDrop>(0);
+  Frames(2);
+  Enter();
+  RunUntil(1.0);
+  pile.AddMoney(30);
+  Frames(2);
+  EXPECT_EQ(wallet->playerMoney, 1030);
+  RunUntil(2.0);
+  EXPECT_EQ(pile.currentMoneyAmount, 0);
+
+  // A full wallet leaves the coins on the pile and takes them once it has room.
+  wallet->playerMoney = INT_MAX;
+  pile.AddMoney(40);
+  RunUntil(3.0);
+  EXPECT_EQ(pile.currentMoneyAmount, 40);
+  wallet->playerMoney = 0;
+  RunUntil(4.0);
+  EXPECT_EQ(wallet->playerMoney, 40);
+  EXPECT_EQ(pile.currentMoneyAmount, 0);
 }
 
 TEST_F(MoneyPileTest, AFlyingTokenFollowsAMovingTargetAndIsReturnedWhereItStands) {
@@ -398,7 +417,9 @@ TEST_F(MoneyPileTest, ThePilesCoinsAreSavedAsTheyArriveAndNeverTwice) {
   pile.AddMoney(10);
   EXPECT_EQ(ReadSave(scene, folder)["moneyPiles"][0]["currentMoneyAmount"], 10);
   RunUntil(0.45);
-  EXPECT_EQ(ReadSave(scene, folder)["moneyPiles"][0]["currentMoneyAmount"], 10);
+  // The player still stands on the pile, so the 10 are in the wallet now.
+  EXPECT_EQ(ReadSave(scene, folder)["playerMoney"], 1040);
+  EXPECT_EQ(ReadSave(scene, folder)["moneyPiles"][0]["currentMoneyAmount"], 0);
 }
 
 TEST_F(MoneyPileTest, ASavedGamePutsThePilesCoinsBack) {

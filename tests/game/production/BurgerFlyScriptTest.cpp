@@ -54,7 +54,7 @@ protected:
   eng::LogCapture log;
 };
 
-TEST_F(BurgerFlyScriptTest, OneItemASecondUntilTheMachineIsEmptyThenOnlyReentryResumes) {
+TEST_F(BurgerFlyScriptTest, OneItemASecondAndTheNextAsSoonAsTheMachineHasOne) {
   StackItems(3);
   player.StandAt(feederObject);
   RunFor(scene, 0.02f);
@@ -74,15 +74,21 @@ TEST_F(BurgerFlyScriptTest, OneItemASecondUntilTheMachineIsEmptyThenOnlyReentryR
   EXPECT_EQ(log.Count("No burger to move"), 0);
   EXPECT_EQ(Flying(), nullptr);
 
+  // The machine cooks again while the player stays: each new item flies at once, and two
+  // that come together still leave a second apart.
   grill.machine->CreateNewBurger();
-  RunFor(scene, 3.0f);
-  EXPECT_EQ(OnMachine(), 1) << "the routine ended with the empty machine";
-
-  player.WalkAway();
-  RunFor(scene, 0.1f);
-  player.StandAt(feederObject);
-  RunFor(scene, 0.02f);
+  RunFor(scene, 0.04f);
   EXPECT_EQ(OnMachine(), 0);
+  RunFor(scene, 1.5f);
+  grill.machine->CreateNewBurger();
+  grill.machine->CreateNewBurger();
+  RunFor(scene, 0.04f);
+  EXPECT_EQ(OnMachine(), 1);
+  RunFor(scene, 0.9f);
+  EXPECT_EQ(OnMachine(), 1);
+  RunFor(scene, 0.1f);
+  EXPECT_EQ(OnMachine(), 0);
+  EXPECT_EQ(log.Count(kLaunched), 6);
 }
 
 TEST_F(BurgerFlyScriptTest, LeavingEarlyLetsTheFlightLandButLaunchesNoMore) {
@@ -113,24 +119,42 @@ TEST_F(BurgerFlyScriptTest, ReenteringWithinASecondLaunchesAtOnceAndNeverFromTwo
   EXPECT_EQ(OnMachine(), 1);
 }
 
-TEST_F(BurgerFlyScriptTest, ItemsInFlightDoNotCountSoTheLastOneLandsOnAFullCounter) {
+TEST_F(BurgerFlyScriptTest, ItemsInFlightKeepTheirPlaceSoNoneLandsOnAFullCounter) {
   StackItems(3);
   counter.maxCapacity = 2;
   counter.AddItem();
   feeder.moveSpeed = 0.6f;  // flights of 1.67 s
   player.StandAt(feederObject);
   RunFor(scene, 1.1f);
-  EXPECT_EQ(OnMachine(), 1) << "second launch while the first item is still flying";
+  EXPECT_EQ(OnMachine(), 2) << "the one place left is taken by the item in the air";
   RunFor(scene, 1.0f);
   EXPECT_EQ(counter.ItemCount(), 2);
-  EXPECT_EQ(OnMachine(), 1) << "the full counter ended the routine";
-  EXPECT_EQ(log.Count(eng::LogLevel::Error, "Table is full. Cannot add more items."), 0);
-  RunFor(scene, 1.0f);
-  EXPECT_EQ(log.Count(eng::LogLevel::Error, "Table is full. Cannot add more items."), 1) << "the second item is lost";
-  EXPECT_EQ(counter.ItemCount(), 2);
-  EXPECT_EQ(Flying(), nullptr);
   RunFor(scene, 3.0f);
+  EXPECT_EQ(OnMachine(), 2);
+  EXPECT_EQ(log.Count(eng::LogLevel::Error, "Table is full. Cannot add more items."), 0) << "nothing was lost";
+
+  // A sale makes room while the player stays: the next item flies at once.
+  ASSERT_TRUE(counter.TakeItem());
+  RunFor(scene, 0.04f);
   EXPECT_EQ(OnMachine(), 1);
+  RunFor(scene, 2.0f);
+  EXPECT_EQ(counter.ItemCount(), 2);
+  EXPECT_EQ(log.Count(eng::LogLevel::Error, "Table is full. Cannot add more items."), 0);
+}
+
+TEST_F(BurgerFlyScriptTest, SwitchedOffMidFlightTheFeederForgetsThatFlight) {
+  StackItems(2);
+  counter.maxCapacity = 1;
+  player.StandAt(feederObject);
+  RunFor(scene, 0.3f);
+  feederObject.SetActive(false);
+  RunFor(scene, 0.1f);
+  feederObject.SetActive(true);
+  player.WalkAway();
+  RunFor(scene, 0.1f);
+  player.StandAt(feederObject);
+  RunFor(scene, 0.04f);
+  EXPECT_EQ(OnMachine(), 0) << "the lost flight holds no place on the counter";
 }
 
 struct Flight {

@@ -101,7 +101,7 @@ TEST_F(BurgerMakerTest, LeavingJustBeforeTheItemIsDoneLosesTheProgress) {
   EXPECT_EQ(machine.CountBurgersOnTable(), 1);
 }
 
-TEST_F(BurgerMakerTest, EnteringAFullMachineIsIgnoredUntilTheNextEntry) {
+TEST_F(BurgerMakerTest, AFullMachineWaitsAndStartsForWhoeverStandsOnItOnceRoomAppears) {
   FillWithPlayerInside();
   player.WalkAway();
   RunFor(scene, 0.1f);
@@ -115,14 +115,12 @@ TEST_F(BurgerMakerTest, EnteringAFullMachineIsIgnoredUntilTheNextEntry) {
   EXPECT_EQ(grill.status->sprite, "idle");
   EXPECT_EQ(grill.object->transform.Rotation(), resting);
 
-  // The feeder takes an item while the player stays: still nothing.
+  // The feeder takes an item while the player stays: the machine starts for him.
   machine.RemoveBurger(machine.GetLastBurger().Get());
-  RunFor(scene, 15.0f);
-  EXPECT_EQ(machine.CountBurgersOnTable(), 1);
-
-  player.WalkAway();
   RunFor(scene, 0.1f);
-  player.StandAt(*grill.object);
+  EXPECT_TRUE(machine.IsPlayerOrWorkerInside());
+  EXPECT_TRUE(grill.BarShown());
+  EXPECT_EQ(grill.grill->LastTrigger(), "StartAnimation");
   RunFor(scene, 12.2f);
   EXPECT_EQ(machine.CountBurgersOnTable(), 2);
 }

@@ -183,6 +183,21 @@ TEST_F(SeatingTest, SteppingOutOfADirtyChairRestartsTheCleaning) {
   EXPECT_NEAR(freed - back, 1.0, kTolerance);
 }
 
+TEST_F(SeatingTest, AChairThatTurnsDirtyUnderTheWaitingCookIsCleanASecondLater) {
+  game::NPCController& c = ServedCustomer(0);
+  SitDown(c);
+  AddPlayer(left.OwnerTransform().Position());
+  Run(2.0f);
+  MoveTo(c.Owner(), Vec3(22.0f, 1.5f, 0.0f));
+  Run(0.1f);
+  ASSERT_TRUE(left.NeedsCleaning());
+  const double dirty = scene->time.time - 0.1;
+  const double freed = TimeWhen(3.0f, [&] { return !left.NeedsCleaning(); });
+  ASSERT_GT(freed, 0.0) << "the cook standing there cleans it without stepping off";
+  EXPECT_NEAR(freed - dirty, 1.0, 2 * kTolerance);
+  EXPECT_FALSE(left.IsOccupied());
+}
+
 TEST_F(SeatingTest, OneMoreCleanerWalkingInDoesNotStartTheCountAgain) {
   Dirty(left);
   AddPlayer(left.OwnerTransform().Position(), "Worker");
