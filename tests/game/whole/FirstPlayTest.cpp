@@ -13,6 +13,7 @@
 #include "engine/storage/TempFolder.h"
 #include "game/effects/ArrowAboveObject.h"
 #include "game/effects/ArrowTargeting.h"
+#include "game/production/TableInventory.h"
 #include "game/service/Chair.h"
 #include "game/service/Table.h"
 
@@ -205,3 +206,27 @@ TEST_F(FirstPlay, EveryChairCanBeWalkedIntoWithTheStickAndWithTheKeys) {
 }
 
 }  // namespace
+
+// Where the grill's volume and its feeder's both reach the cook, and on the feeder's own
+// pad while the grill's worker cooks: the counter fills for as long as he stands there.
+struct StationCase {
+  const char* name;
+  Vec3 cook;
+  bool worker;
+};
+
+class StandingStill : public FirstPlay, public ::testing::WithParamInterface<StationCase> {};
+
+TEST_P(StandingStill, TheCookWhoStaysGetsBurgersOnTheCounter) {
+  S().FindPath("GrillStation")->SetActive(true);
+  if (GetParam().worker) S().FindPath("GrillStation/GrillWorker")->SetActive(true);
+  player->GetComponent<eng::Rigidbody>()->MoveTo(GetParam().cook);
+  for (int i = 0; i < 60 * 40; ++i) Step();
+  const auto* counter = S().FindPath("ServiceCounter/tableburger")->GetComponent<game::TableInventory>();
+  EXPECT_GE(counter->ItemCount(), 6) << "in 40 s, with an item every 3 s";
+}
+
+INSTANTIATE_TEST_SUITE_P(Grill, StandingStill,
+                         ::testing::Values(StationCase{"OnTheGrillAndTheFeederAtOnce", Vec3(38.0f, 1.5f, 11.55f), false},
+                                           StationCase{"OnTheFeederWhileTheWorkerCooks", Vec3(38.0f, 1.5f, 10.6f), true}),
+                         [](const auto& info) { return std::string(info.param.name); });
