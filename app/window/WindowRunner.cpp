@@ -220,7 +220,8 @@ bool WindowSession::Frame() {
   const double wait = pacer_.WaitBeforeFrame(static_cast<double>(SDL_GetPerformanceCounter()) / frequency);
   if (wait > 0.0) SDL_Delay(static_cast<Uint32>(wait * 1000.0));
   const Uint64 now = SDL_GetPerformanceCounter();
-  const float real = static_cast<float>(static_cast<double>(now - lastCounter_) / frequency);
+  // A counter that went back gives a frame of no time, not one of ages.
+  const float real = now > lastCounter_ ? static_cast<float>(static_cast<double>(now - lastCounter_) / frequency) : 0.0f;
   lastCounter_ = now;
   loop_.Frame(real, window_.DrawableSize(), Keys());
   if (output_) output_->Pump(*loop_.Mixer());
