@@ -111,7 +111,9 @@ void SaveManager::ReportFailedWrite() {
                        *error));
     failing_ = true;
     lastSaveError_ = std::move(*error);
-  } else if (writer_->LastWriteOk()) {
+  }
+  // A try again may have failed before the write that went well after it.
+  if (writer_->LastWriteOk()) {
     if (failing_) {
       eng::Log::Warning("The game is saved again in '{}'.", GetSavePath());
       Tell("Your game is saved again.", true);
