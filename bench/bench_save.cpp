@@ -3,9 +3,10 @@
 // The wallet saves the whole game on every change (several times a second while the
 // player pays), so a save as the frame sees it must stay cheap: the frame makes the
 // document and hands it to the save file's writer, whose thread writes it (to a temporary
-// file renamed over the old one; saves handed over during a write, or in the short pause
-// after it, make one write of the newest). Only going to the background or quitting waits for the storage device. Times
-// are wall times: the rename that replaces the old file may wait for the disk. The save scene holds a document the size of the restaurant's:
+// file forced to storage, renamed over the old one, its folder forced after it; saves
+// handed over during a write, or in the short pause after it, make one write of the
+// newest). Only going to the background or quitting makes the frame wait for the storage
+// device. Times are wall times: the rename that replaces the old file may wait for the disk. The save scene holds a document the size of the restaurant's:
 // three machines and 40 registry entries, among 400 other objects that the wallet lookup
 // walks past. Files go to the system's temporary folder (TMPDIR picks another).
 //
@@ -89,6 +90,22 @@ void Save(benchmark::State& state, bool flushToStorage) {
 
 void BM_SaveGame(benchmark::State& state) { Save(state, false); }
 void BM_SaveGameAndFlush(benchmark::State& state) { Save(state, true); }
+
+// The writer's own time per save: each save handed over and waited for until it is in the
+// file (on storage: every write is flushed), one write each. The frame pays none of it.
+void BM_WriterTimePerSave(benchmark::State& state) {
+  const std::filesystem::path folder = BenchFolder();
+  std::filesystem::create_directories(folder);
+  {
+    SaveScene s(folder);
+    for (auto _ : state) {
+      s.wallet->playerMoney += 1;
+      s.saves->SaveGame();
+      s.saves->WaitUntilWritten();
+    }
+  }
+  std::filesystem::remove_all(folder);
+}
 
 // What a pay-in point costs per frame while the player pays: one wallet change.
 void BM_WalletChange(benchmark::State& state) {
@@ -184,5 +201,6 @@ void BM_KitchenFrame(benchmark::State& state) {
 
 BENCHMARK(BM_SaveGame)->UseRealTime();
 BENCHMARK(BM_SaveGameAndFlush)->UseRealTime();
+BENCHMARK(BM_WriterTimePerSave)->UseRealTime();
 BENCHMARK(BM_WalletChange)->UseRealTime();
 BENCHMARK(BM_KitchenFrame);

@@ -118,6 +118,14 @@ void GameRenderer::DrawScreen(const eng::Scene& scene, Vec2 size, const HudState
     painter.DrawSprite("circle", knob - Vec2(r * 0.5f), knob + Vec2(r * 0.5f), {1.0f, 1.0f, 1.0f, 0.85f});
   }
   AdOverlay::For(scene, size).Draw(painter);
+  if (!hud.notice.empty()) {
+    const Vec2 lo = hud.noticeFrame.Min(), hi = hud.noticeFrame.Max();
+    const float lines = static_cast<float>(std::count(hud.notice.begin(), hud.notice.end(), '\n') + 1);
+    const float line = (hi.y - lo.y) / (lines + 0.8f);
+    painter.DrawSprite("panel", lo, hi, {0.1f, 0.1f, 0.14f, 0.92f});
+    painter.DrawLabel(hud.notice, 0.62f * line, lo + Vec2(0.5f * line, 0.4f * line), hi - Vec2(0.5f * line, 0.4f * line),
+                      {1.0f, 0.93f, 0.8f, 1.0f}, "left");
+  }
 }
 
 void GameRenderer::Draw(const eng::Scene& scene, Vec2 size, const HudState& hud) {

@@ -33,6 +33,10 @@ struct RenderSetup {
 // What the window layer adds to the picture.
 struct HudState {
   const eng::Button* pressed = nullptr;  // drawn darker while a finger holds it
+  // A notice for the player, over everything else: its lines on a dark panel in
+  // `noticeFrame` (screen pixels). Nothing when empty.
+  std::string notice;
+  UiFrame noticeFrame;
 };
 
 class GameRenderer {

@@ -90,6 +90,8 @@ void GameLoop::Step(float dt) {
 void GameLoop::Draw(eng::Vec2 size) {
   render::HudState hud;
   hud.pressed = router_.Pressed();
+  hud.notice = notice_.Lines(size);
+  hud.noticeFrame = notice_.Frame(size);
   renderer_.Draw(scene_, size, hud);
 }
 

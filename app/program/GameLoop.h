@@ -11,6 +11,7 @@
 // (SessionRecorder::Started): pausing or quitting before it tells the scene nothing.
 #include "app/frontend/AudioMixer.h"
 #include "app/frontend/KeySteering.h"
+#include "app/frontend/NoticeLine.h"
 #include "app/frontend/PointerRouter.h"
 
 #include "render/GameRenderer.h"
@@ -59,8 +60,13 @@ public:
   void SetReplay(std::function<bool(float realSeconds)> play) { replay_ = std::move(play); }
   bool ReplayOver() const { return replayOver_; }
 
+  // The notice across the top of the picture (a press on it puts it away, and reaches
+  // nothing under it). The window shows the save manager's notices there.
+  NoticeLine& Notice() { return notice_; }
+
   // Pointer events, in picture pixels with the origin at the top left.
   void Down(int id, eng::Vec2 point, eng::Vec2 size) {
+    if (notice_.Click(point, size)) return;
     if (!replay_) router_.Down(scene_, id, point, size);
   }
   void Move(int id, eng::Vec2 point, eng::Vec2 size) {
@@ -96,6 +102,7 @@ private:
   render::GameRenderer renderer_;
   PointerRouter router_;
   KeySteering steering_;
+  NoticeLine notice_;
   std::shared_ptr<AudioMixer> mixer_;
   bool active_ = true;
   SessionRecorder* recorder_ = nullptr;

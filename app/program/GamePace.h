@@ -14,8 +14,11 @@ public:
   // Speed 0: every frame is due at once, whatever the clock says.
   bool AsFastAsItGoes() const { return speed_ <= 0.0; }
 
-  // `realSeconds` more have passed.
-  void Pass(double realSeconds) { owed_ += realSeconds * speed_; }
+  // `realSeconds` more have passed. A clock that went back (or gives no number) has let no
+  // time pass: the game never waits for it to catch up.
+  void Pass(double realSeconds) {
+    if (realSeconds > 0.0) owed_ += realSeconds * speed_;
+  }
   // Whether a frame of `dt` game seconds is due; if so it counts as played.
   bool Take(float dt);
   // Real seconds until a frame of `dt` game seconds is due (0: it is due).

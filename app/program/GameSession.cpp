@@ -50,6 +50,8 @@ bool GameSession::Open(const SessionOptions& options, std::string& error) {
     error = data_->Error();
     return false;
   }
+  // One game per folder: a second would save over the first's progress.
+  if (!data_->Lock(error)) return false;
   startingPreferences_ =
       eng::AtomicFile::Read(data_->File(eng::Preferences::kFileName), nullptr, nullptr, eng::Preferences::kLargestFile);
   preferences_ = std::make_shared<eng::Preferences>(*data_);

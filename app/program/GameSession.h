@@ -35,8 +35,9 @@ public:
   GameSession& operator=(const GameSession&) = delete;
 
   // Sets everything up and loads the level (its components' creation hooks run; the first
-  // frame has not been stepped). On failure returns false with `error` saying what went
-  // wrong; the session must then be dropped.
+  // frame has not been stepped). The data folder is locked for this session until it goes:
+  // a second session on the same folder fails to open. On failure returns false with
+  // `error` saying what went wrong; the session must then be dropped.
   bool Open(const SessionOptions& options, std::string& error);
 
   eng::Scene& Scene() { return *scene_; }

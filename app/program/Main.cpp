@@ -153,15 +153,21 @@ int RunReplay(const app::CommandLine& cl) {
   return 0;
 }
 
-int RunInWindow(const app::CommandLine& cl, app::GameSession& session, app::SessionRecorder* recorder) {
+// The window the command line asks for.
+app::WindowOptions WindowFor(const app::CommandLine& cl, const char* title) {
   app::WindowOptions window;
-  window.title = "Burger Rush";
+  window.title = title;
   window.screenshot = cl.screenshot;
   window.frames = cl.frames.value_or(cl.screenshot.empty() ? 0 : 60);
   window.width = cl.width;
   window.height = cl.height;
   window.speed = static_cast<float>(cl.speed);
   window.seconds = cl.seconds;
+  return window;
+}
+
+int RunInWindow(const app::CommandLine& cl, app::GameSession& session, app::SessionRecorder* recorder) {
+  app::WindowOptions window = WindowFor(cl, "Burger Rush");
   window.recorder = recorder;
   std::optional<app::AutoplayBot> bot;
   if (cl.autoplay) {
@@ -198,6 +204,8 @@ int main(int argc, char** argv) {
   app::GameSession session;
   if (!session.Open(options, error)) {
     std::cerr << "restaurant: " << error << "\n";
+    // A player who started the window may have no terminal: the window says it first.
+    if (!cl.headless) app::ShowInWindow(fmt::format("The game cannot start: {}.", error), WindowFor(cl, "Burger Rush"));
     return 1;
   }
   // The window always records (F9 saves the session so far); headless with --record, or

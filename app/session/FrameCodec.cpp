@@ -41,6 +41,12 @@ bool SameTouches(const std::vector<eng::Touch>& a, const std::vector<eng::Touch>
   return true;
 }
 
+// A coordinate read from a frame: no device gives a value that is not a number or endless.
+float Finite(float v, const char* what) {
+  if (!std::isfinite(v)) throw Damaged(fmt::format("{} is {}", what, v));
+  return v;
+}
+
 // The touch list a frame carries on to the next, as Input::AfterFrame leaves it.
 std::vector<eng::Touch> CarriedOn(const std::vector<eng::Touch>& touches) {
   std::vector<eng::Touch> out;
@@ -162,14 +168,14 @@ bool FrameCodec::Decode(ByteReader& in, Recording::Carried& carry, RecordedFrame
       throw Damaged(fmt::format("a frame's time step is {}", carry.dt));
   }
   if (flags & kStickValue) {
-    carry.stick.value.x = in.F32();
-    carry.stick.value.y = in.F32();
+    carry.stick.value.x = Finite(in.F32(), "the stick's axis");
+    carry.stick.value.y = Finite(in.F32(), "the stick's axis");
   }
   if (flags & kStickPlace) {
-    carry.stick.base.x = in.F32();
-    carry.stick.base.y = in.F32();
-    carry.stick.knob.x = in.F32();
-    carry.stick.knob.y = in.F32();
+    carry.stick.base.x = Finite(in.F32(), "the stick's place");
+    carry.stick.base.y = Finite(in.F32(), "the stick's place");
+    carry.stick.knob.x = Finite(in.F32(), "the stick's place");
+    carry.stick.knob.y = Finite(in.F32(), "the stick's place");
   }
   if (flags & kStickHeld) carry.stick.held = !carry.stick.held;
   if (flags & kTouches) {
@@ -186,8 +192,8 @@ bool FrameCodec::Decode(ByteReader& in, Recording::Carried& carry, RecordedFrame
       const uint8_t phase = in.U8();
       if (phase > kLastPhase) throw Damaged(fmt::format("a touch of unknown phase {}", phase));
       t.phase = static_cast<eng::TouchPhase>(phase);
-      t.position.x = in.F32();
-      t.position.y = in.F32();
+      t.position.x = Finite(in.F32(), "a touch's position");
+      t.position.y = Finite(in.F32(), "a touch's position");
       touches.push_back(t);
     }
     carry.touches = CarriedOn(touches);
@@ -196,8 +202,8 @@ bool FrameCodec::Decode(ByteReader& in, Recording::Carried& carry, RecordedFrame
     out->touches = carry.touches;
   }
   if (more & kScreen) {
-    carry.screenSize.x = in.F32();
-    carry.screenSize.y = in.F32();
+    carry.screenSize.x = Finite(in.F32(), "the screen's size");
+    carry.screenSize.y = Finite(in.F32(), "the screen's size");
   }
   if (more & kAdResults) {
     const size_t n = in.Count();

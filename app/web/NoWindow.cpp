@@ -10,4 +10,7 @@ int RunWindow(eng::Scene&, const WindowOptions&) {
   return 1;
 }
 
+// Why the game cannot start is on the terminal already.
+int ShowInWindow(const std::string&, const WindowOptions&) { return 1; }
+
 }  // namespace app

@@ -63,6 +63,19 @@ EM_JS(void, restaurant_storage_open, (const char* folderName), {
       db.onclose = function() {
         if (state.db === db) state.db = null;
       };
+      // Another tab deletes the database (or opens a newer one): this tab lets it go at once,
+      // or the other would wait for as long as this one is open. A later sync opens it anew
+      // and writes every file again.
+      db.onversionchange = function(e) {
+        db.close();
+        if (state.db === db) state.db = null;
+        if (!owns()) return;
+        show(e.newVersion === null
+                 ? 'The saved game was deleted from the storage of this browser by another page of this site. ' +
+                       'This game plays on, and its next save stores it again.'
+                 : 'Another page of this site opened the storage of this browser for a newer version of the game. ' +
+                       'This game plays on and tries to save; reload the page to play the newer version.');
+      };
       done(null, db);
     };
     request.onerror = function(e) {
@@ -118,32 +131,40 @@ EM_JS(void, restaurant_storage_open, (const char* folderName), {
     }
     if (state.again) run();
   };
-  // Writes what changed since the last finished sync, in one transaction.
+  // Writes what changed since the last finished sync, in one transaction. A store found
+  // empty although it held the game (the site's storage was cleared while the game played)
+  // gets every file again, not only those that changed.
   var write = function(db) {
     var versions = {};
-    var local = walk();
+    var failure = null;
     var tx = db.transaction([storeName], 'readwrite');
     var files = tx.objectStore(storeName);
-    try {
-      Object.keys(local).forEach(function(path) {
-        var version = state.changed[path] || 0;
-        if (state.stored[path] === version) return;
-        var stat = local[path];
-        var entry = {timestamp: stat.mtime, mode: stat.mode};
-        if (FS.isFile(stat.mode)) entry.contents = FS.readFile(path);
-        files.put(entry, path);
-        versions[path] = version;
-      });
-      Object.keys(state.stored).forEach(function(path) {
-        if (local[path]) return;
-        files.delete(path);
-        versions[path] = null;
-      });
-    } catch (e) {
-      // All of the sync or none of it.
-      tx.abort();
-      throw e;
-    }
+    var put = function() {
+      try {
+        var local = walk();
+        Object.keys(local).forEach(function(path) {
+          var version = state.changed[path] || 0;
+          if (state.stored[path] === version) return;
+          var stat = local[path];
+          var entry = {timestamp: stat.mtime, mode: stat.mode};
+          if (FS.isFile(stat.mode)) entry.contents = FS.readFile(path);
+          files.put(entry, path);
+          versions[path] = version;
+        });
+        Object.keys(state.stored).forEach(function(path) {
+          if (local[path]) return;
+          files.delete(path);
+          versions[path] = null;
+        });
+      } catch (e) {
+        // All of the sync or none of it.
+        failure = e;
+        try {
+          tx.abort();
+        } catch (x) {  // already ending: its own event says how
+        }
+      }
+    };
     state.transaction = tx;
     tx.oncomplete = function() {
       Object.keys(versions).forEach(function(path) {
@@ -153,7 +174,16 @@ EM_JS(void, restaurant_storage_open, (const char* folderName), {
       ended(null);
     };
     tx.onabort = function() {
-      ended(tx.error || new Error('the write was cut short'));
+      ended(failure || tx.error || new Error('the write was cut short'));
+    };
+    if (!Object.keys(state.stored).length) return put();
+    var count = files.count();
+    count.onsuccess = function() {
+      if (count.result === 0) {
+        console.warn('The saved game was gone from IndexedDB: every file of it is stored again.');
+        state.stored = {};
+      }
+      put();
     };
   };
   var run = function() {
@@ -355,9 +385,17 @@ EM_JS(void, restaurant_storage_open, (const char* folderName), {
   };
 
   FS.mkdir(folder);
-  if (typeof indexedDB === 'undefined') {
+  var hasDb = false;
+  try {
+    hasDb = typeof indexedDB !== 'undefined' && !!indexedDB;
+  } catch (e) {  // a privacy setting that refuses the storage altogether
+  }
+  if (!hasDb) {
     state.mode = 'memory';
-    console.warn('This browser has no IndexedDB: the game is not kept after this visit.');
+    var text = 'This browser keeps no saved game (it has no IndexedDB, or a privacy setting turns it off): this ' +
+               'visit is played without saving, and closing the page ends the game.';
+    console.warn(text);
+    show(text);
     start();
     return;
   }

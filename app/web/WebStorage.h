@@ -16,7 +16,12 @@
 //   Either tab's message stays until the player takes the game there: nothing else is left
 //   to do in it.
 // - A start that cannot read IndexedDB says so on the page and in the console, plays a new
-//   game that is not saved, and leaves what is stored as it was.
+//   game that is not saved, and leaves what is stored as it was. So does a browser with no
+//   IndexedDB at all (or a privacy setting that turns it off).
+// - The stored game may go while the game plays: the site's storage cleared (a sync that
+//   finds the store empty writes every file again, not only the changed ones), or the
+//   database deleted by another tab (this tab closes its connection at once, so the
+//   deletion is not held up, says so on the page, and its next sync stores the game anew).
 #include <functional>
 #include <string>
 

@@ -32,6 +32,11 @@ public:
   bool Open(std::string& error);
   int RunScreenshot();
   int RunInteractive();
+  // The window shows `text` alone and closes once the player has clicked it away.
+  void ShowOnly(std::string text) {
+    loop_.Notice().Show(std::move(text));
+    onlyNotice_ = true;
+  }
 
 private:
   bool Frame();
@@ -49,6 +54,7 @@ private:
   std::map<SDL_FingerID, int> fingers_;
   int nextFinger_ = 1;
   bool focused_ = true, minimized_ = false, background_ = false;
+  bool onlyNotice_ = false;
   Uint64 lastCounter_ = 0;
 };
 
@@ -99,6 +105,7 @@ int WindowSession::RunScreenshot() {
   for (int i = 0; i < options_.frames; ++i) {
     SDL_PumpEvents();
     loop_.Step(GameLoop::kFixedStep);
+    loop_.Notice().Follow(loop_.Scene(), GameLoop::kFixedStep);
     loop_.Draw(size);
   }
   if (options_.frames <= 0) loop_.Draw(size);
@@ -220,8 +227,11 @@ bool WindowSession::Frame() {
   const double wait = pacer_.WaitBeforeFrame(static_cast<double>(SDL_GetPerformanceCounter()) / frequency);
   if (wait > 0.0) SDL_Delay(static_cast<Uint32>(wait * 1000.0));
   const Uint64 now = SDL_GetPerformanceCounter();
-  const float real = static_cast<float>(static_cast<double>(now - lastCounter_) / frequency);
+  // A counter that went back gives a frame of no time, not one of ages.
+  const float real = now > lastCounter_ ? static_cast<float>(static_cast<double>(now - lastCounter_) / frequency) : 0.0f;
   lastCounter_ = now;
+  if (onlyNotice_ && !loop_.Notice().Shown()) return false;
+  loop_.Notice().Follow(loop_.Scene(), real);
   loop_.Frame(real, window_.DrawableSize(), Keys());
   if (output_) output_->Pump(*loop_.Mixer());
   window_.Swap();
@@ -244,6 +254,21 @@ int RunWindow(eng::Scene& scene, const WindowOptions& options) {
     eng::Log::Error("Cannot open the window: {}", error);
     return 1;
   }
+  return options.screenshot.empty() ? session.RunInteractive() : session.RunScreenshot();
+}
+
+int ShowInWindow(const std::string& text, const WindowOptions& options) {
+  eng::Scene nothing;
+  WindowOptions quiet = options;
+  quiet.sound = false;
+  quiet.recorder = nullptr;
+  WindowSession session(nothing, quiet);
+  std::string error;
+  if (!session.Open(error)) {
+    eng::Log::Error("Cannot open the window: {}", error);
+    return 1;
+  }
+  session.ShowOnly(text);
   return options.screenshot.empty() ? session.RunInteractive() : session.RunScreenshot();
 }
 

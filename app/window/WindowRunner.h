@@ -50,6 +50,10 @@ struct WindowOptions {
 };
 
 // 0 when the window ran (or the screenshot was written), 1 after a failure, which is logged.
+// The save manager's notices (see NoticeLine) show across the top of the window.
 int RunWindow(eng::Scene& scene, const WindowOptions& options);
+// A window that shows `text` alone (why the game cannot start) until the player clicks it
+// away or closes the window (or, with `frames` or `screenshot`, as RunWindow does).
+int ShowInWindow(const std::string& text, const WindowOptions& options);
 
 }  // namespace app

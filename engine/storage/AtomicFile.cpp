@@ -14,12 +14,18 @@
 namespace eng {
 namespace {
 
-// Atomic: a writer thread may be writing while a test sets the hook.
+// Atomic: a writer thread may be writing while a test sets the hooks.
 std::atomic<AtomicFile::WriteHook> writeHook = nullptr;
+std::atomic<AtomicFile::SyncHook> syncHook = nullptr;
 
 std::ptrdiff_t WriteChunk(int fd, const void* data, std::size_t size) {
   if (const AtomicFile::WriteHook hook = writeHook.load()) return hook(fd, data, size);
   return ::write(fd, data, size);
+}
+
+int Sync(int fd) {
+  if (const AtomicFile::SyncHook hook = syncHook.load()) return hook(fd);
+  return ::fsync(fd);
 }
 
 bool WriteAll(int fd, std::string_view contents) {
@@ -46,7 +52,7 @@ bool SyncFolder(const std::filesystem::path& folder) {
   const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return false;
   // Some file systems cannot flush a folder; the file's own data is already on storage.
-  const bool ok = ::fsync(fd) == 0 || errno == EINVAL;
+  const bool ok = Sync(fd) == 0 || errno == EINVAL;
   const int savedErrno = errno;
   ::close(fd);
   errno = savedErrno;
@@ -60,6 +66,25 @@ bool Fail(std::string* error, std::string text) {
 
 std::string Quoted(const std::filesystem::path& path) { return fmt::format("'{}'", path.string()); }
 
+// Where a write of `path` goes: the file itself, or, when `path` is a symbolic link (or a
+// chain of them) to a file or to nothing yet, the file the link names, so that the link
+// keeps pointing at the game. A link to what is no file (a folder, a device) is replaced
+// like whatever else stands in a file's place.
+std::filesystem::path WriteTarget(const std::filesystem::path& path) {
+  constexpr int kMostLinks = 40;  // as the system follows at most
+  std::filesystem::path at = path;
+  for (int i = 0; i < kMostLinks; ++i) {
+    struct stat info {};
+    if (::lstat(at.c_str(), &info) != 0) return i > 0 && errno == ENOENT ? at : path;  // a link's file is made
+    if (!S_ISLNK(info.st_mode)) return i == 0 || S_ISREG(info.st_mode) ? at : path;
+    std::error_code ec;
+    const std::filesystem::path to = std::filesystem::read_symlink(at, ec);
+    if (ec) return path;
+    at = to.is_absolute() ? to : at.parent_path() / to;
+  }
+  return path;
+}
+
 }  // namespace
 
 std::filesystem::path AtomicFile::TemporaryPath(const std::filesystem::path& path) {
@@ -68,8 +93,9 @@ std::filesystem::path AtomicFile::TemporaryPath(const std::filesystem::path& pat
   return temp;
 }
 
-bool AtomicFile::Write(const std::filesystem::path& path, std::string_view contents, bool flushToStorage,
+bool AtomicFile::Write(const std::filesystem::path& given, std::string_view contents, bool flushToStorage,
                        std::string* error) {
+  const std::filesystem::path path = WriteTarget(given);
   const std::filesystem::path temp = TemporaryPath(path);
   // Every failure below removes the temporary file and keeps the old file as it was.
   auto failAndRemove = [&](const char* step, int err) {
@@ -78,8 +104,15 @@ bool AtomicFile::Write(const std::filesystem::path& path, std::string_view conte
                                    std::strerror(err)));
   };
 
-  // O_TRUNC also clears a temporary file left by a crash during an earlier write.
-  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  // The temporary file is made new, never opened through what stands at its name: a file
+  // left by a crash during an earlier write goes first, and a link planted there is removed
+  // (with O_EXCL a link is never followed, so one planted in between fails the write).
+  if (::unlink(temp.c_str()) != 0 && errno != ENOENT) {
+    const int err = errno;
+    return Fail(error, fmt::format("cannot write {}: removing the old {} failed: {}", Quoted(path), Quoted(temp),
+                                   std::strerror(err)));
+  }
+  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
   if (fd < 0) {
     const int err = errno;
     return Fail(error, fmt::format("cannot write {}: creating {} failed: {}", Quoted(path), Quoted(temp),
@@ -90,7 +123,7 @@ bool AtomicFile::Write(const std::filesystem::path& path, std::string_view conte
     ::close(fd);
     return failAndRemove("writing", err);
   }
-  if (flushToStorage && ::fsync(fd) != 0) {
+  if (flushToStorage && Sync(fd) != 0) {
     const int err = errno;
     ::close(fd);
     return failAndRemove("flushing", err);
@@ -216,5 +249,7 @@ std::optional<std::filesystem::path> AtomicFile::MoveDamagedAside(const std::fil
 AtomicFile::WriteHook AtomicFile::SetWriteHookForTesting(WriteHook hook) {
   return writeHook.exchange(hook);
 }
+
+AtomicFile::SyncHook AtomicFile::SetSyncHookForTesting(SyncHook hook) { return syncHook.exchange(hook); }
 
 }  // namespace eng

@@ -2,7 +2,8 @@
 // Whole-file reading and writing for the game's own files (save game, preferences).
 // A write goes to "<name>.tmp" in the same folder and is then renamed over the old file,
 // so a crash or a full disk never leaves half a file: readers see the old file or the new
-// one, whole.
+// one, whole. A file that is a symbolic link is written where the link points (the link
+// stays); the temporary file is always made new, never opened through a link.
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -14,9 +15,10 @@ namespace eng {
 
 class AtomicFile {
 public:
-  // Replaces `path` with `contents`. With `flushToStorage` the data and the folder entry
-  // are forced to the storage device before returning (for pause and quit); without it the
-  // call is cheap and the new file may still sit in the system's cache. On failure the old
+  // Replaces `path` with `contents`. With `flushToStorage` the data reaches the storage
+  // device before the rename and the folder entry after it, before returning, so a power
+  // cut leaves the old file or the new one, whole; without it the call is cheaper and the
+  // new file may still sit in the system's cache. On failure the old
   // file is untouched, no temporary file is left behind, the reason goes to `error` and the
   // result is false.
   static bool Write(const std::filesystem::path& path, std::string_view contents, bool flushToStorage,
@@ -69,6 +71,10 @@ public:
   // call. Returns the previous hook.
   using WriteHook = std::ptrdiff_t (*)(int fd, const void* data, std::size_t size);
   static WriteHook SetWriteHookForTesting(WriteHook hook);
+  // Test seam: the flushes to storage (of the temporary file, then of the folder) go
+  // through this function, which returns 0 or -1 with errno set, as fsync does.
+  using SyncHook = int (*)(int fd);
+  static SyncHook SetSyncHookForTesting(SyncHook hook);
 };
 
 }  // namespace eng

@@ -2,6 +2,7 @@
 
 #include "engine/storage/AtomicFile.h"
 
+#include <algorithm>
 #include <utility>
 
 #ifndef __EMSCRIPTEN__
@@ -28,27 +29,28 @@ void Announce(const std::filesystem::path& path, const std::string& contents) {
 
 }  // namespace
 
-AtomicFileWriter::AtomicFileWriter(std::filesystem::path path, Mode mode, std::chrono::milliseconds interval)
-    : path_(std::move(path)), mode_(mode), interval_(interval) {
+AtomicFileWriter::AtomicFileWriter(std::filesystem::path path, Mode mode, std::chrono::milliseconds interval,
+                                   std::chrono::milliseconds firstRetry)
+    : path_(std::move(path)), mode_(mode), interval_(interval), firstRetry_(firstRetry) {
   if (mode_ == Mode::kThread) thread_ = std::thread([this] { Run(); });
 }
 
 AtomicFileWriter::~AtomicFileWriter() {
+  {
+    std::lock_guard lock(mutex_);
+    stopping_ = true;  // what fails now is not tried again
+  }
   if (mode_ == Mode::kPump) {
     Wait();
     return;
-  }
-  {
-    std::lock_guard lock(mutex_);
-    stopping_ = true;
   }
   work_.notify_one();
   thread_.join();
 }
 
-uint64_t AtomicFileWriter::HandOver(std::string contents, bool flushToStorage) {
+uint64_t AtomicFileWriter::HandOver(std::string contents, bool now) {
   const uint64_t ticket = ++handedOver_;
-  waiting_ = Job{std::move(contents), flushToStorage, ticket};
+  waiting_ = Job{std::move(contents), now, ticket};
   return ticket;
 }
 
@@ -110,19 +112,37 @@ uint64_t AtomicFileWriter::Writes() const {
   return writes_;
 }
 
+std::chrono::milliseconds AtomicFileWriter::RetryPause() const {
+  std::lock_guard lock(mutex_);
+  return retry_;
+}
+
 void AtomicFileWriter::WriteWaiting(std::unique_lock<std::mutex>& lock) {
   Job job = std::move(*waiting_);
   waiting_.reset();
   // Versions handed over during the write wait for the next one.
   lock.unlock();
   std::string error;
-  const bool ok = AtomicFile::Write(path_, job.contents, job.flushToStorage, &error);
+  // Flushed whatever the version: this thread, not the frame, waits for the device.
+  const bool ok = AtomicFile::Write(path_, job.contents, true, &error);
   lock.lock();
   ++writes_;
   settled_ = job.ticket;
   lastOk_ = ok;
-  if (!ok) error_ = std::move(error);
-  nextWrite_ = std::chrono::steady_clock::now() + interval_;
+  std::chrono::milliseconds pause = interval_;
+  if (ok) {
+    retry_ = std::chrono::milliseconds{0};
+  } else {
+    error_ = std::move(error);
+    retry_ = retry_.count() == 0 ? firstRetry_ : std::min(retry_ * 2, std::max(firstRetry_, kLongestRetry));
+    pause = std::max(pause, retry_);
+    // Tried again after the pause, unless a newer version came in the meantime.
+    if (!waiting_ && !stopping_) {
+      job.now = false;
+      waiting_ = std::move(job);
+    }
+  }
+  nextWrite_ = std::chrono::steady_clock::now() + pause;
   finished_.notify_all();
 }
 
@@ -132,7 +152,7 @@ void AtomicFileWriter::Run() {
     work_.wait(lock, [&] { return waiting_.has_value() || stopping_; });
     if (!waiting_) return;  // stopping, and everything is written
     // Versions handed over until then replace this one; only this thread takes it away.
-    work_.wait_until(lock, nextWrite_, [&] { return stopping_ || hurry_ > 0 || waiting_->flushToStorage; });
+    work_.wait_until(lock, nextWrite_, [&] { return stopping_ || hurry_ > 0 || waiting_->now; });
     WriteWaiting(lock);
   }
 }

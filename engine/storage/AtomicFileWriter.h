@@ -1,7 +1,12 @@
 #pragma once
 // Keeps one file up to date with the newest contents handed to it, without making the
-// caller wait for the disk. Every write is an AtomicFile::Write (a temporary file renamed
-// over the old one), so the file always holds one whole version.
+// caller wait for the disk. Every write is an AtomicFile::Write flushed to storage (a
+// temporary file forced to the device, renamed over the old one, the folder forced after
+// it), so the file always holds one whole version, even after a power cut.
+//
+// A write that fails is tried again once a pause has passed, unless a newer version comes
+// first: kFirstRetry after the first failure, twice as long after each further one, at most
+// kLongestRetry; a write that gets through ends the pause.
 //
 // Hand-overs coalesce: at most one write is in flight, and a version handed over while
 // one is being written replaces the version still waiting, if any: of the versions that
@@ -45,9 +50,12 @@ public:
 #endif
 
   static constexpr std::chrono::milliseconds kInterval{200};
+  static constexpr std::chrono::milliseconds kFirstRetry{1000};
+  static constexpr std::chrono::milliseconds kLongestRetry{30000};
 
   explicit AtomicFileWriter(std::filesystem::path path, Mode mode = kPlatformMode,
-                            std::chrono::milliseconds interval = kInterval);
+                            std::chrono::milliseconds interval = kInterval,
+                            std::chrono::milliseconds firstRetry = kFirstRetry);
   // Writes what still waits, then stops the thread.
   ~AtomicFileWriter();
   AtomicFileWriter(const AtomicFileWriter&) = delete;
@@ -57,15 +65,17 @@ public:
 
   // Hands over the newest contents of the file and returns at once.
   void Submit(std::string contents);
-  // Writes `contents` now, forced to storage (the app goes into the background or quits),
-  // and returns once it is there: after the write in flight, if any, and instead of the
-  // version waiting. False when it failed (TakeError says why).
+  // Writes `contents` now (the app goes into the background or quits), and returns once it
+  // is on storage: after the write in flight, if any, and instead of the version waiting.
+  // False when it failed (TakeError says why).
   bool WriteNow(std::string contents);
-  // With Mode::kPump, writes the version waiting, if any, once the interval since the last
-  // write has passed; with Mode::kThread, nothing.
+  // With Mode::kPump, writes the version waiting (or the one that failed), if any, once the
+  // interval (or the pause after a failure) since the last write has passed; with
+  // Mode::kThread, nothing.
   void Pump();
   // Returns once every version handed over so far is in the file or has failed (for
-  // whoever reads the file back, and tests). Waits for the thread; never sleeps on a guess.
+  // whoever reads the file back, and tests); a failed one is not waited for again. Waits
+  // for the thread; never sleeps on a guess.
   void Wait();
 
   // Why the latest failed write failed, once; nullopt when none failed since the last call.
@@ -74,16 +84,18 @@ public:
   bool LastWriteOk() const;
   // Writes done so far, failed or not (coalesced versions are not written).
   uint64_t Writes() const;
+  // How long the writer waits before it tries a failed write again (0: the last write worked).
+  std::chrono::milliseconds RetryPause() const;
 
 private:
   struct Job {
     std::string contents;
-    bool flushToStorage = false;
+    bool now = false;  // written at once, not after the interval
     uint64_t ticket = 0;
   };
 
   // Hands `contents` over under the lock; returns its ticket.
-  uint64_t HandOver(std::string contents, bool flushToStorage);
+  uint64_t HandOver(std::string contents, bool now);
   // Writes the waiting job; called with `lock` held, which it releases during the write.
   void WriteWaiting(std::unique_lock<std::mutex>& lock);
   void Run();
@@ -91,6 +103,7 @@ private:
   const std::filesystem::path path_;
   const Mode mode_;
   const std::chrono::milliseconds interval_;
+  const std::chrono::milliseconds firstRetry_;
 
   mutable std::mutex mutex_;
   std::condition_variable work_;      // the thread waits for a job (or for the end)
@@ -103,6 +116,7 @@ private:
   std::optional<std::string> error_;
   int hurry_ = 0;  // callers waiting for the file: the next write does not wait for the interval
   std::chrono::steady_clock::time_point nextWrite_;  // the end of the last write's interval
+  std::chrono::milliseconds retry_{0};  // the pause after the last failed write; 0 after one that worked
   bool stopping_ = false;
   std::thread thread_;
 };

@@ -13,6 +13,18 @@ public:
   // cannot (no path given, a file in the way, no permission), Ok() is false and Error()
   // says why; files in it then fail to save with their own error.
   explicit DataFolder(std::filesystem::path path);
+  // Lets the folder go for the next game (the lock, if taken).
+  ~DataFolder();
+  DataFolder(const DataFolder&) = delete;
+  DataFolder& operator=(const DataFolder&) = delete;
+
+  // The lock file that a game holds while it plays on the folder.
+  static constexpr std::string_view kLockFileName = "game.lock";
+  // Takes the folder for one game: a lock on kLockFileName, held until this DataFolder
+  // goes (the system lets it go when the process ends, however it ends). False, with
+  // `error` saying why, when another game holds it (in this process or another) or the
+  // lock cannot be made. The browser's page has a lock of its own: there this takes nothing.
+  bool Lock(std::string& error);
 
   bool Ok() const { return error_.empty(); }
   const std::string& Error() const { return error_; }
@@ -28,6 +40,7 @@ public:
 private:
   std::filesystem::path path_;
   std::string error_;
+  int lock_ = -1;  // the open lock file while the lock is held
 };
 
 }  // namespace eng

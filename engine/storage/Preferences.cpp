@@ -50,6 +50,10 @@ std::optional<int> ToInt(const nlohmann::json& value, std::string* problem) {
 
 Preferences::Preferences(const DataFolder& folder) : file_(folder.File(kFileName)) { Load(); }
 
+void Preferences::KeepAsItIs() {
+  keep_ = fmt::format("'{}' could not be read or kept aside at the start, and is kept as it is", file_.string());
+}
+
 int Preferences::GetInt(std::string_view key, int defaultValue) const {
   const auto it = values_.find(key);
   return it == values_.end() ? defaultValue : it->second;
@@ -65,6 +69,10 @@ void Preferences::DeleteKey(std::string_view key) {
 }
 
 bool Preferences::Flush() {
+  if (!keep_.empty()) {
+    Log::Warning("Preferences not saved: {}", keep_);
+    return false;
+  }
   nlohmann::json document = nlohmann::json::object();
   for (const auto& [key, value] : values_) document[key] = value;
   const std::string text = document.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
@@ -81,6 +89,7 @@ void Preferences::Load() {
     // Too large to read: the file itself goes aside, unread.
     std::string moveError;
     const std::optional<std::filesystem::path> moved = AtomicFile::MoveDamagedAside(file_, &moveError);
+    if (!moved) KeepAsItIs();
     Log::Warning("Preferences file '{}' is {} bytes or more, more than a settings file can hold (less than {}); "
                  "using default settings; {}",
                  file_.string(), read.size, kLargestFile,
@@ -89,7 +98,9 @@ void Preferences::Load() {
     return;
   }
   if (!read.contents) {
-    Log::Warning("Preferences: {}; using default settings", read.error);
+    // What is no file is replaced by the next Flush; a file this account may not read is not.
+    if (read.problem == AtomicFile::ReadProblem::Unreadable) KeepAsItIs();
+    Log::Warning("Preferences: {}; using default settings{}", read.error, keep_.empty() ? "" : "; the file is kept as it is");
     return;
   }
   const std::string& contents = *read.contents;
@@ -130,8 +141,9 @@ void Preferences::Load() {
   // The next Flush replaces the file; keep what was there for whoever wants to look.
   std::string copyError;
   const std::optional<std::filesystem::path> copy = AtomicFile::KeepDamagedCopy(file_, contents, &copyError);
+  if (!copy) KeepAsItIs();
   const std::string kept = copy ? fmt::format("the damaged file is kept as '{}'", copy->string())
-                                : fmt::format("no copy kept: {}", copyError);
+                                : fmt::format("no copy kept ({}), so the file is kept as it is", copyError);
   Log::Warning("Preferences file '{}' {}; {}; {}", file_.string(), damage, outcome, kept);
 }
 

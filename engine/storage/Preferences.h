@@ -23,7 +23,9 @@ public:
   // A damaged file gives one warning naming the file and what is wrong; the entries that
   // are whole 32-bit integers are kept, and the damaged file is kept as
   // "preferences.json.bad" (or the next free "preferences.json.<n>.bad") before the next
-  // Flush replaces it. A file of kLargestFile bytes or more is moved there unread.
+  // Flush replaces it. A file of kLargestFile bytes or more is moved there unread. A file
+  // that cannot be read (another account's), or a damaged one that cannot be kept aside, is
+  // never written over: Flush then keeps the values in memory alone.
   explicit Preferences(const DataFolder& folder);
 
   int GetInt(std::string_view key, int defaultValue) const;
@@ -39,9 +41,11 @@ public:
 
 private:
   void Load();
+  void KeepAsItIs();
 
   std::filesystem::path file_;
   std::map<std::string, int, std::less<>> values_;
+  std::string keep_;  // why Flush writes nothing; empty: it writes
 };
 
 }  // namespace eng

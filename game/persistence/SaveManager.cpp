@@ -17,17 +17,23 @@ namespace {
 
 constexpr const char* kSaveFileName = "savegame.json";
 
+constexpr const char* kUnsaved = "; this game is played without saving, so that nothing is written over it";
+
 // Keeps the damaged file where the next save cannot overwrite it: a copy of what was read,
-// or, for a file too large to read, the file itself. Returns what it logged.
-std::string SetAsideDamagedFile(const std::filesystem::path& path, const std::string* contents, const std::string& reason) {
+// or, for a file too large to read, the file itself. Returns what it logged; `kept` says
+// whether the file is safe from the next save.
+std::string SetAsideDamagedFile(const std::filesystem::path& path, const std::string* contents, const std::string& reason,
+                                bool& kept) {
   std::string keepError;
-  const std::optional<std::filesystem::path> kept = contents ? eng::AtomicFile::KeepDamagedCopy(path, *contents, &keepError)
+  const std::optional<std::filesystem::path> copy = contents ? eng::AtomicFile::KeepDamagedCopy(path, *contents, &keepError)
                                                              : eng::AtomicFile::MoveDamagedAside(path, &keepError);
+  kept = copy.has_value();
   const std::string line =
       kept ? fmt::format("The save file '{}' cannot be loaded: {}. It was kept as '{}'; the game starts from the scene's values.",
-                         path.string(), reason, kept->string())
-           : fmt::format("The save file '{}' cannot be loaded: {}. Keeping a copy failed too ({}); the game starts from the scene's values.",
-                         path.string(), reason, keepError);
+                         path.string(), reason, copy->string())
+           : fmt::format("The save file '{}' cannot be loaded: {}. Keeping a copy failed too ({}); the file is left as it "
+                         "is, the game starts from the scene's values{}.",
+                         path.string(), reason, keepError, kUnsaved);
   eng::Log::Error(line);
   return line;
 }
@@ -88,12 +94,31 @@ eng::AtomicFileWriter& SaveManager::Writer() {
   return *writer_;
 }
 
+void SaveManager::Tell(std::string text, bool passing) {
+  notice_.text = std::move(text);
+  notice_.passing = passing;
+  ++notice_.number;
+}
+
 void SaveManager::ReportFailedWrite() {
   if (std::optional<std::string> error = writer_->TakeError()) {
     // A save that fails as the one before it did (a folder in the file's place) says so once.
     if (*error != lastSaveError_) eng::Log::Error("The game could not be saved: {}", *error);
+    // The player hears of it once until a save gets through again.
+    if (!failing_)
+      Tell(fmt::format("Your game could not be saved ({}). The game tries again every few seconds; until a save "
+                       "gets through, quitting loses the latest play.",
+                       *error));
+    failing_ = true;
     lastSaveError_ = std::move(*error);
-  } else if (writer_->LastWriteOk()) {
+  }
+  // A try again may have failed before the write that went well after it.
+  if (writer_->LastWriteOk()) {
+    if (failing_) {
+      eng::Log::Warning("The game is saved again in '{}'.", GetSavePath());
+      Tell("Your game is saved again.", true);
+    }
+    failing_ = false;
     lastSaveError_.clear();
   }
 }
@@ -109,6 +134,7 @@ std::optional<std::string> SaveManager::Document() const {
 }
 
 void SaveManager::Save(bool flushToStorage) {
+  if (unsaved_) return;
   std::optional<std::string> document = Document();
   if (!document) return;
   if (flushToStorage) {
@@ -122,26 +148,42 @@ void SaveManager::Save(bool flushToStorage) {
 void SaveManager::LoadGame() {
   const std::filesystem::path path = GetSavePath();
   loadProblem_.clear();
+  unsaved_ = false;
   const eng::AtomicFile::ReadResult read = eng::AtomicFile::ReadLimited(path, kLargestSave);
   if (read.problem == eng::AtomicFile::ReadProblem::Missing) return;
+  bool kept = true;
   if (read.problem == eng::AtomicFile::ReadProblem::TooLarge) {
     loadProblem_ = SetAsideDamagedFile(
         path, nullptr,
-        fmt::format("it is {} bytes or more, more than a saved game can hold (less than {})", read.size, kLargestSave));
-    return;
-  }
-  if (!read.contents) {
+        fmt::format("it is {} bytes or more, more than a saved game can hold (less than {})", read.size, kLargestSave),
+        kept);
+  } else if (read.problem == eng::AtomicFile::ReadProblem::NotAFile) {
+    // No game is lost where there is no file: the first save puts one there.
     loadProblem_ = fmt::format("The saved game could not be loaded: {}", read.error);
     eng::Log::Error(loadProblem_);
-    return;
+  } else if (!read.contents) {
+    // A save the game may not read (another account's) or cannot read (a failing disk) may
+    // hold a long game: it stays as it is.
+    kept = false;
+    loadProblem_ = fmt::format("The saved game could not be loaded: {}. It is left as it is{}.", read.error, kUnsaved);
+    eng::Log::Error(loadProblem_);
+  } else {
+    std::string reason;
+    const std::optional<SavedGame> saved = SaveLayout::Read(*read.contents, reason);
+    if (saved) {
+      SaveLayout::Restore(*this, *saved);
+      return;
+    }
+    loadProblem_ = SetAsideDamagedFile(path, &*read.contents, reason, kept);
   }
-  std::string reason;
-  const std::optional<SavedGame> saved = SaveLayout::Read(*read.contents, reason);
-  if (!saved) {
-    loadProblem_ = SetAsideDamagedFile(path, &*read.contents, reason);
-    return;
-  }
-  SaveLayout::Restore(*this, *saved);
+  unsaved_ = !kept;
+  const char* told = unsaved_ ? "Your saved game could not be loaded, and it is kept as it was: this game is played "
+                                "without saving until that is mended and the game started again."
+                     : read.problem == eng::AtomicFile::ReadProblem::NotAFile
+                         ? "Your saved game could not be loaded, so a new game has started."
+                         : "Your saved game could not be loaded, so a new game has started; the stored save is kept "
+                           "aside as it was.";
+  Tell(fmt::format("{} ({})", told, loadProblem_));
 }
 
 }  // namespace game

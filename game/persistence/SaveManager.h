@@ -10,7 +10,11 @@
 // (eng::AtomicFileWriter): the frame never waits for the disk, saves that pile up while a
 // write is in flight or in the short pause after it make one write of the newest (a crash
 // loses at most that moment), and going into the background or quitting writes at once
-// and waits until the file has reached storage.
+// and waits until the file has reached storage. A write that fails is tried again after a
+// short pause that grows while writes keep failing.
+//
+// A save file that the game can neither read nor keep aside (another account's file, a
+// damaged one on a full disk) is never written over: the game plays without saving.
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/Ref.h"
@@ -30,6 +34,16 @@ namespace game {
 
 class BurgerMaker;
 class ObjectStateManager;
+
+// What the player is to be told about the saved game, for a front end that shows it on the
+// screen (the log has it too). Each new notice takes the next number; an empty text tells
+// nothing. A passing notice (saves work again) may go by itself after a moment; the others
+// stay until the player has seen them.
+struct SaveNotice {
+  uint64_t number = 0;
+  std::string text;
+  bool passing = false;
+};
 
 class SaveManager : public eng::Behaviour {
 public:
@@ -74,11 +88,18 @@ public:
   // already), one error names what is wrong with it, and the scene keeps its own values.
   // What is no file (a folder, a pipe, a device) gives one error and is left alone. A
   // wallet below 0 starts at 0 and a capacity beyond BurgerMaker::kLargestCapacity is
-  // that most, each with a warning; records that cannot be used are warned about.
+  // that most, each with a warning; records that cannot be used are warned about. A file
+  // that cannot be read (no permission, a failing disk), or a damaged one that cannot be
+  // kept aside, is left as it is and the game plays without saving (Unsaved()).
   void LoadGame();
   // The error the last LoadGame logged (a damaged file set aside, a file that cannot be
   // read), for a player who sees no log; empty when it loaded or found no file.
   const std::string& LoadProblem() const { return loadProblem_; }
+  // Whether this game is played without saving, to keep a file it could not load.
+  bool Unsaved() const { return unsaved_; }
+  // The newest notice for the player: a save that cannot be loaded, saves that fail (once
+  // while they keep failing), and a save that gets through after them.
+  const SaveNotice& Notice() const { return notice_; }
 
   std::string GetSavePath() const;
 
@@ -92,11 +113,15 @@ private:
   void Save(bool flushToStorage);
   eng::AtomicFileWriter& Writer();
   void ReportFailedWrite();
+  void Tell(std::string text, bool passing = false);
 
   std::filesystem::path folder_ = ".";
   // Why the last save failed; empty after one that worked.
   std::string lastSaveError_;
+  bool failing_ = false;  // saves fail, and the player was told
   std::string loadProblem_;
+  bool unsaved_ = false;
+  SaveNotice notice_;
   // Made at the first save (a template copy shares none: it has not saved).
   std::shared_ptr<eng::AtomicFileWriter> writer_;
 };

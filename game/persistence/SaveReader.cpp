@@ -168,12 +168,9 @@ bool ReadList(const Json& doc, const SavedList& list, std::vector<SavedRecord>& 
 }  // namespace
 
 std::optional<SavedGame> SaveLayout::Read(const std::string& text, std::string& reason) {
-  std::string notJson;
-  std::optional<Json> parsed = eng::JsonDocument::Parse(text, notJson);
-  if (!parsed) {
-    reason = "it is " + notJson;
-    return std::nullopt;
-  }
+  // A key given twice hides one of two values: the file is refused, as a level file is.
+  std::optional<Json> parsed = eng::JsonDocument::Parse(text, reason, eng::JsonDocument::DuplicateKeys::Refused);
+  if (!parsed) return std::nullopt;
   const Json& doc = *parsed;
   if (!doc.is_object()) {
     reason = fmt::format("the document is {}, not an object", doc.type_name());

@@ -133,6 +133,18 @@ INSTANTIATE_TEST_SUITE_P(
         Refused{"WalletOverflowsADouble", [] { return std::string(R"({"playerMoney": -1e400})"); }, "not valid JSON"},
         Refused{"CapacityNaN", [] { return std::string(R"({"machines": [{"machineId": "sodaMachine", "maxSpawn": nan}]})"); },
                 "not valid JSON"},
+        // A key given twice: which of the two the game wrote, no reader can tell.
+        Refused{"WalletTwice", [] { return std::string(R"({"playerMoney": 5, "playerMoney": 9000})"); },
+                "the key 'playerMoney' appears twice in one object"},
+        Refused{"ListTwice",
+                [] {
+                  return std::string(R"({"playerMoney": 98765, "objects": [{"objectId": "Soda", "isActive": false}],
+                      "machines": [], "objects": [{"objectId": "Soda", "isActive": true}]})");
+                },
+                "the key 'objects' appears twice in one object"},
+        Refused{"RecordMemberTwice",
+                [] { return std::string(R"({"machines": [{"machineId": "sodaMachine", "maxSpawn": 9, "maxSpawn": 3}]})"); },
+                "the key 'maxSpawn' appears twice in one object"},
         // Wrong types, at every level.
         Refused{"DocumentArray", [] { return std::string(R"([{"playerMoney": 98765}])"); }, "the document is array"},
         Refused{"DocumentNumber", [] { return std::string("98765"); }, "the document is number"},
@@ -277,12 +289,6 @@ TEST_F(HostileSave, OddButReadableFilesLoadByTheReadersRules) {
       {"unknown member nested deep",
        "{\"playerMoney\": 98765, \"history\": " + hostile::NestedArrays(hostile::kDeepNesting) + ", " + machines + ", " +
            objects + "}",
-       kProgress},
-      // A key given twice: the later one counts, as in every JSON reader.
-      {"duplicate wallet", "{\"playerMoney\": 5, " + machines + ", \"playerMoney\": 98765, " + objects + "}", kProgress},
-      {"duplicate lists",
-       R"({"playerMoney": 98765, "machines": [{"machineId": "sodaMachine", "maxSpawn": 9}], )" + machines + ", " + objects +
-           R"(, "objects": [{"objectId": "Soda", "isActive": false}], )" + objects + "}",
        kProgress},
       // A wallet below 0 starts at 0 (with a warning): a game never plays on in debt.
       {"lowest wallet", R"({"playerMoney": -2147483648})", emptyWallet},

@@ -132,6 +132,94 @@ test('a failed sync counts as failed and is shown until the next save writes wha
   }
 });
 
+test('a browser with no IndexedDB plays unsaved and says so on the page', async () => {
+  const browser = await h.launch();
+  try {
+    const page = await browser.newPage();
+    await page.addInitScript(() => {
+      Object.defineProperty(window, 'indexedDB', { value: undefined, configurable: true });
+    });
+    await page.goto(server.url + '?autoplay');
+    const played = await h.waitFor(page, h.playing(30), 'play without storage');
+    assert.equal(played.storage, 'memory');
+    assert.match(await storageText(page), /keeps no saved game .*no IndexedDB.*played without saving/);
+    assert.deepEqual(await storageButtons(page), ['OK']);
+  } finally {
+    await browser.close();
+  }
+});
+
+// Runs in a page of the game's origin: empties the game's store, as clearing the site's
+// storage does to what it holds.
+function clearStore() {
+  return new Promise((resolve, reject) => {
+    const open = indexedDB.open('/data');
+    open.onerror = () => reject(open.error);
+    open.onsuccess = () => {
+      const db = open.result;
+      const tx = db.transaction('FILE_DATA', 'readwrite');
+      tx.objectStore('FILE_DATA').clear();
+      tx.oncomplete = () => { db.close(); resolve(); };
+      tx.onerror = () => reject(tx.error);
+    };
+  });
+}
+
+test('the stored game cleared while the game plays is stored again whole, the settings too', async () => {
+  const browser = await h.launch();
+  try {
+    const context = await browser.newContext();
+    const page = await context.newPage();
+    await page.goto(server.url);
+    await h.waitFor(page, (s) => h.playing(5)(s) && h.synced(s), 'a first save');
+    const first = (await h.status(page)).syncs.finished;
+    await page.evaluate(() => FS.writeFile('/data/preferences.json', '{\n  "SoundEnabled": 0\n}\n'));
+    await h.waitFor(page, (s) => s.syncs.finished > first && h.synced(s), 'the settings stored');
+    assert.match(await h.storedFile(page, 'preferences.json'), /"SoundEnabled": 0/);
+    const other = await context.newPage();
+    await other.goto(server.url + 'manifest.webmanifest');
+    await other.evaluate(clearStore);
+    assert.equal(await h.storedFile(other, 'preferences.json'), null);
+    // The game's next save finds the store empty and writes everything back.
+    const before = (await h.status(page)).syncs.finished;
+    await page.evaluate(() => FS.writeFile('/data/probe', 'next'));
+    await h.waitFor(page, (s) => s.syncs.finished > before && h.synced(s), 'the next sync');
+    assert.match(await h.storedFile(other, 'preferences.json'), /"SoundEnabled": 0/, 'the settings came back');
+    assert.ok((await h.storedFile(other, 'savegame.json')).includes('playerMoney'), 'the save came back');
+  } finally {
+    await browser.close();
+  }
+});
+
+test('another tab that deletes the stored game is not held up; the game says so and stores itself anew',
+     async () => {
+  const browser = await h.launch();
+  try {
+    const context = await browser.newContext();
+    const page = await context.newPage();
+    await page.goto(server.url);
+    await h.waitFor(page, (s) => h.playing(5)(s) && h.synced(s), 'a first save');
+    const other = await context.newPage();
+    await other.goto(server.url + 'manifest.webmanifest');
+    const events = await other.evaluate(() => new Promise((resolve) => {
+      const seen = [];
+      const request = indexedDB.deleteDatabase('/data');
+      request.onblocked = () => seen.push('blocked');
+      request.onsuccess = () => { seen.push('deleted'); resolve(seen); };
+      request.onerror = () => { seen.push('failed'); resolve(seen); };
+      setTimeout(() => resolve(seen.concat('still waiting')), 10000);
+    }));
+    assert.deepEqual(events, ['deleted'], 'the game tab let the database go at once');
+    assert.match(await storageText(page), /deleted from the storage of this browser .*next save stores it again/);
+    const before = (await h.status(page)).syncs.finished;
+    await page.evaluate(() => FS.writeFile('/data/probe', 'next'));
+    await h.waitFor(page, (s) => s.syncs.finished > before && h.synced(s), 'the next sync');
+    assert.ok((await h.storedFile(other, 'savegame.json')).includes('playerMoney'), 'the save is stored again');
+  } finally {
+    await browser.close();
+  }
+});
+
 test('under a coarse clock every save reaches IndexedDB', async () => {
   const browser = await h.launch();
   try {

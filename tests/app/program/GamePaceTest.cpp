@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 namespace {
@@ -33,6 +34,10 @@ TEST(GamePaceTest, FramesAreDueAsRealTimeTimesTheSpeedCoversThem) {
       {0.5, 0.25f, {0.25, 0.25, 0.5}, {0, 1, 1}},                     // half of it
       {1.0, 0.0f, {0.0}, {10}},                                        // a record that steps nothing is due at once
       {0.0, 0.25f, {0.0, 0.0}, {10, 10}},                             // as fast as the machine goes
+      // A clock that went back an hour (or reads nonsense) holds nothing back: time goes on
+      // from there, and the frames after it are due as before.
+      {1.0, 0.25f, {-3600.0, 0.25, 0.25}, {0, 1, 1}},
+      {1.0, 0.25f, {std::nan(""), 0.25}, {0, 1}},
   };
   for (const auto& c : cases)
     EXPECT_EQ(Played(c.speed, c.dt, c.passes), c.played) << "speed " << c.speed << ", frames of " << c.dt << " s";

@@ -9,6 +9,8 @@
 #include "game/money/MoneyManager.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -152,6 +154,37 @@ TEST_F(GameSessionTest, ProblemsStopTheStartWithAClearMessage) {
     EXPECT_FALSE(session.Open(options, error)) << c.what;
     EXPECT_EQ(error.rfind(c.error, 0), 0u) << c.what << ": " << error;
   }
+}
+
+// One game per data folder: a second start on it, in this process or another, is refused
+// with a message while the first plays, and its purchases are never saved over. Once the
+// first has gone (however it ended), the folder is free again.
+TEST_F(GameSessionTest, ASecondGameOnTheSameFolderIsRefusedWhileTheFirstPlays) {
+  std::string error;
+  {
+    app::GameSession first;
+    ASSERT_TRUE(first.Open(Options(), error)) << error;
+    first.Scene().Step(1.0f / 60.0f);
+
+    app::GameSession second;
+    EXPECT_FALSE(second.Open(Options(), error));
+    EXPECT_EQ(error, "the game is already open with the data folder '" + (folder.Path() / "data").string() +
+                         "' (in another window or a headless game); close that one first, or give this one another "
+                         "folder with --data-dir");
+
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      app::GameSession other;
+      std::string otherError;
+      ::_exit(!other.Open(Options(), otherError) && otherError.find("already open") != std::string::npos ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "another process started a second game";
+  }
+  app::GameSession later;
+  EXPECT_TRUE(later.Open(Options(), error)) << error;
 }
 
 TEST(GameSession, GameTimeReadsAsMinutesAndSeconds) {

@@ -184,10 +184,30 @@ TEST(Recording, FramesNoDeviceMakesAreDamage) {
       for (size_t i = 0; i < n; ++i) f.touches.push_back({static_cast<int>(i), {1.0f, 2.0f}, eng::TouchPhase::Moved});
     });
   };
+  const float nan = std::nanf("");
+  const auto stick = [&](eng::Vec2 value, eng::Vec2 base) {
+    return withFrame([=](RecordedFrame& f) {
+      f.stick.value = value;
+      f.stick.base = base;
+    });
+  };
+  const auto touchAt = [&](eng::Vec2 at) {
+    return withFrame([at](RecordedFrame& f) { f.touches.push_back({1, at, eng::TouchPhase::Began}); });
+  };
+  const auto screen = [&](eng::Vec2 size) { return withFrame([size](RecordedFrame& f) { f.screenSize = size; }); };
   const struct {
     std::string bytes;
     const char* error;  // empty: it plays
   } cases[] = {
+      {stick({nan, 0.0f}, {0.0f, 0.0f}), "it is damaged: the stick's axis is nan"},
+      {stick({0.0f, -INFINITY}, {0.0f, 0.0f}), "it is damaged: the stick's axis is -inf"},
+      {stick({0.5f, -1.0f}, {INFINITY, 3.0f}), "it is damaged: the stick's place is inf"},
+      {stick({0.5f, -1.0f}, {200.0f, 300.0f}), ""},
+      {touchAt({nan, 5.0f}), "it is damaged: a touch's position is nan"},
+      {touchAt({5.0f, INFINITY}), "it is damaged: a touch's position is inf"},
+      {screen({nan, 720.0f}), "it is damaged: the screen's size is nan"},
+      {screen({405.0f, INFINITY}), "it is damaged: the screen's size is inf"},
+      {screen({405.0f, 720.0f}), ""},
       {dt(std::nanf("")), "it is damaged: a frame's time step is nan"},
       {dt(INFINITY), "it is damaged: a frame's time step is inf"},
       {dt(-0.001f), "it is damaged: a frame's time step is -0.001"},

@@ -53,4 +53,15 @@ TEST(FramePacer, ASlowFrameIsNotFollowedByABurst) {
   EXPECT_NEAR(Play(slow, 11, 0.05, 0.0), 0.5, 1e-9);
 }
 
+// A clock that goes back (an hour, or a little) never makes a frame wait longer than one
+// period: the frames go on from the new time at the refresh rate.
+TEST(FramePacer, AClockThatGoesBackHoldsNoFrameBack) {
+  for (double back : {3600.0, 0.5, 0.02}) {
+    app::FramePacer pacer(60);
+    EXPECT_EQ(pacer.WaitBeforeFrame(5000.0), 0.0);
+    EXPECT_LE(pacer.WaitBeforeFrame(5000.0 - back), 1.0 / 60) << back;
+    EXPECT_NEAR(Play(pacer, 61, 0.002, 5000.0 - back + 1.0 / 60) - (5000.0 - back), 61.0 / 60, 1e-6) << back;
+  }
+}
+
 }  // namespace

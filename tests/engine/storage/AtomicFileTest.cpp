@@ -4,12 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstddef>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -33,7 +36,10 @@ std::ptrdiff_t WriteUntilDiskFull(int fd, const void* data, std::size_t size) {
 
 class AtomicFileTest : public ::testing::Test {
 protected:
-  void TearDown() override { AtomicFile::SetWriteHookForTesting(nullptr); }
+  void TearDown() override {
+    AtomicFile::SetWriteHookForTesting(nullptr);
+    AtomicFile::SetSyncHookForTesting(nullptr);
+  }
 
   TempFolder dir;
   std::filesystem::path file = dir.Path() / "savegame.json";
@@ -207,6 +213,79 @@ TEST_F(AtomicFileTest, DamagedFilesAreKeptUnderNumberedNamesAndTheLastIsReplaced
   EXPECT_EQ(dir.Contents("savegame.json.bad"), "damaged 1");
   EXPECT_EQ(dir.Contents("savegame.json.4.bad"), "damaged 4");
   EXPECT_EQ(dir.Contents("savegame.json.5.bad"), "damaged 6");
+}
+
+// What each flush to storage found: whether it flushed a folder, and what the file held.
+struct Flush {
+  bool folder;
+  std::string file;
+  bool operator==(const Flush& o) const { return folder == o.folder && file == o.file; }
+};
+std::vector<Flush> flushes;
+std::filesystem::path flushedFile;
+int NoteFlush(int fd) {
+  struct stat info {};
+  ::fstat(fd, &info);
+  std::ifstream in(flushedFile, std::ios::binary);
+  flushes.push_back({S_ISDIR(info.st_mode), std::string(std::istreambuf_iterator<char>(in), {})});
+  return ::fsync(fd);
+}
+
+// A power cut at any moment leaves the old file or the new one: the new file's data is on
+// the device before the rename, and the rename is made durable by flushing the folder.
+TEST_F(AtomicFileTest, AFlushPutsTheFileOnStorageBeforeTheRenameAndTheFolderAfterIt) {
+  dir.Put("savegame.json", "old");
+  flushes.clear();
+  flushedFile = file;
+  AtomicFile::SetSyncHookForTesting(&NoteFlush);
+  ASSERT_TRUE(AtomicFile::Write(file, kSave, true));
+  ASSERT_TRUE(AtomicFile::Write(file, "unflushed", false));
+  AtomicFile::SetSyncHookForTesting(nullptr);
+  EXPECT_EQ(flushes, (std::vector<Flush>{{false, "old"}, {true, kSave}}));
+}
+
+// A save that is a link is written where the link points, and the link stays: the file it
+// names keeps the game. A link to what is no file is replaced like anything else there.
+TEST_F(AtomicFileTest, ALinkedFileIsWrittenWhereTheLinkPoints) {
+  std::filesystem::create_directory(dir.Path() / "synced");
+  const struct {
+    const char* name;
+    std::filesystem::path link;  // what savegame.json points to
+    std::filesystem::path written;  // where the new contents go
+  } cases[] = {
+      {"relative", "synced/game.json", dir.Path() / "synced/game.json"},
+      {"absolute", dir.Path() / "synced/game.json", dir.Path() / "synced/game.json"},
+      {"through a second link", "hop.json", dir.Path() / "synced/game.json"},
+      {"to a file not there yet", "synced/new.json", dir.Path() / "synced/new.json"},
+      {"to a folder", "synced", file},
+  };
+  std::filesystem::create_symlink("synced/game.json", dir.Path() / "hop.json");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(file);
+    dir.Put("synced/game.json", "old");
+    std::filesystem::create_symlink(c.link, file);
+    std::string error;
+    ASSERT_TRUE(AtomicFile::Write(file, kSave, true, &error)) << error;
+    EXPECT_EQ(dir.Contents(std::filesystem::relative(c.written, dir.Path())), kSave);
+    EXPECT_EQ(std::filesystem::is_symlink(file), c.written != file);
+    if (c.written != dir.Path() / "synced/game.json") EXPECT_EQ(dir.Contents("synced/game.json"), "old");
+    EXPECT_FALSE(std::filesystem::exists(AtomicFile::TemporaryPath(c.written)));
+    std::filesystem::remove(dir.Path() / "synced/new.json");
+  }
+}
+
+// A link planted where the temporary file goes is never followed: what it names is left
+// alone, and the save is written all the same.
+TEST_F(AtomicFileTest, ALinkInTheTemporaryFilesPlaceIsNeverFollowed) {
+  dir.Put("elsewhere", "not the game's");
+  std::filesystem::create_symlink(dir.Path() / "elsewhere", AtomicFile::TemporaryPath(file));
+  std::string error;
+  ASSERT_TRUE(AtomicFile::Write(file, kSave, false, &error)) << error;
+  EXPECT_EQ(dir.Contents("elsewhere"), "not the game's");
+  EXPECT_EQ(dir.Contents("savegame.json"), kSave);
+  EXPECT_FALSE(std::filesystem::is_symlink(file));
+  EXPECT_EQ(dir.Names(), (Names{"elsewhere", "savegame.json"}));
 }
 
 }  // namespace

@@ -9,6 +9,8 @@
 
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -24,6 +26,45 @@ std::ptrdiff_t DiskFull(int, const void*, std::size_t) {
   errno = ENOSPC;
   return -1;
 }
+
+// Fails the first `failures` writes as a full disk does, then lets them through; a test can
+// wait for a number of writes to have been tried, on any thread.
+class FailingWrites {
+public:
+  explicit FailingWrites(int failures) {
+    std::lock_guard lock(State().mutex);
+    State().failures = failures;
+    State().calls = 0;
+    AtomicFile::SetWriteHookForTesting(&Write);
+  }
+  ~FailingWrites() { AtomicFile::SetWriteHookForTesting(nullptr); }
+  void WaitForCalls(int n) {
+    std::unique_lock lock(State().mutex);
+    State().called.wait(lock, [&] { return State().calls >= n; });
+  }
+  int Calls() {
+    std::lock_guard lock(State().mutex);
+    return State().calls;
+  }
+
+private:
+  struct Shared {
+    std::mutex mutex;
+    std::condition_variable called;
+    int failures = 0, calls = 0;
+  };
+  static Shared& State() {
+    static Shared shared;
+    return shared;
+  }
+  static std::ptrdiff_t Write(int fd, const void* data, std::size_t size) {
+    std::lock_guard lock(State().mutex);
+    ++State().calls;
+    State().called.notify_all();
+    if (State().calls <= State().failures) return DiskFull(fd, data, size);
+    return ::write(fd, data, size);
+  }
+};
 
 class AtomicFileWriterTest : public ::testing::Test {
 protected:
@@ -117,6 +158,39 @@ TEST_P(EveryMode, AWriteWaitsForTheIntervalAfterTheLastButWaitWriteNowAndTheEndD
   EXPECT_EQ(held.Written(), (std::vector<std::string>{"first", "third", "fifth", "sixth"}));
 }
 
+int flushCount = 0;
+int CountFlush(int fd) {
+  ++flushCount;
+  return ::fsync(fd);
+}
+
+// Every version is written to survive a power cut, not only the last one at quitting: the
+// writer, not the frame, waits for the device.
+TEST_P(EveryMode, EveryWriteIsFlushedToStorage) {
+  AtomicFileWriter writer(file, GetParam());
+  flushCount = 0;
+  AtomicFile::SetSyncHookForTesting(&CountFlush);
+  writer.Submit("ordinary save");
+  writer.Wait();
+  AtomicFile::SetSyncHookForTesting(nullptr);
+  EXPECT_EQ(dir.Contents("savegame.json"), "ordinary save");
+  EXPECT_EQ(flushCount, 2) << "the file before the rename, the folder after it";
+}
+
+// A failed write is tried again with no newer version to write: by the pump once the
+// pause has passed, by the thread by itself.
+TEST_P(EveryMode, AFailedWriteIsTriedAgainByItself) {
+  std::optional<AtomicFileWriter> writer(std::in_place, file, GetParam(), std::chrono::milliseconds(0),
+                                         std::chrono::milliseconds(0));
+  FailingWrites failing(3);
+  writer->Submit("kept");
+  for (int i = 0; i < 4; ++i) writer->Pump();  // the thread needs none
+  failing.WaitForCalls(4);  // three failed, the fourth goes through
+  writer.reset();
+  EXPECT_EQ(dir.Contents("savegame.json"), "kept");
+  EXPECT_EQ(failing.Calls(), 4);
+}
+
 INSTANTIATE_TEST_SUITE_P(Modes, EveryMode, ::testing::Values(Mode::kThread, Mode::kPump),
                          [](const auto& info) { return info.param == Mode::kThread ? "Thread" : "Pump"; });
 
@@ -142,6 +216,29 @@ TEST_F(AtomicFileWriterTest, ByPumpTheVersionsOfAFrameMakeOneWrite) {
   EXPECT_EQ(dir.Contents("savegame.json"), "second");
   writer.Pump();
   EXPECT_EQ(writer.Writes(), 1u);
+}
+
+// The pause before a failed write is tried again: the first, twice as long each time the
+// write fails again, up to the longest; a write that gets through ends it. (By pump, where
+// nothing is written between two calls, the pauses can be read without a clock.)
+TEST_F(AtomicFileWriterTest, ThePauseBeforeATryAgainGrowsWhileWritesFail) {
+  held.Open();
+  AtomicFileWriter writer(file, Mode::kPump);
+  EXPECT_EQ(writer.RetryPause().count(), 0);
+  AtomicFile::SetWriteHookForTesting(&DiskFull);
+  std::vector<long long> pauses;
+  for (int i = 0; i < 7; ++i) {
+    writer.Submit("version " + std::to_string(i));
+    writer.Wait();
+    pauses.push_back(writer.RetryPause().count());
+  }
+  EXPECT_EQ(pauses, (std::vector<long long>{1000, 2000, 4000, 8000, 16000, 30000, 30000}));
+  writer.Pump();
+  EXPECT_FALSE(FileExists()) << "the pause has not passed";
+  AtomicFile::SetWriteHookForTesting(nullptr);
+  writer.Wait();  // what waits is written at once, a version that failed too
+  EXPECT_EQ(dir.Contents("savegame.json"), "version 6");
+  EXPECT_EQ(writer.RetryPause().count(), 0);
 }
 
 }  // namespace

@@ -1,10 +1,12 @@
 #include "engine/storage/Preferences.h"
 
 #include "engine/core/Log.h"
+#include "engine/storage/AtomicFile.h"
 #include "TempFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <climits>
 #include <map>
 #include <string>
@@ -151,6 +153,41 @@ TEST_F(PreferencesTest, UnusableFileWarnsAndKeepsValuesInMemory) {
   EXPECT_NE(log.Lines()[1].text.find("Preferences not saved"), std::string::npos) << log.Lines()[1].text;
   EXPECT_EQ(prefs.GetInt("SoundEnabled", 1), 0);
   EXPECT_EQ(dir.Names(), std::vector<std::string>{"preferences.json"});
+}
+
+std::ptrdiff_t DiskFull(int, const void*, std::size_t) {
+  errno = ENOSPC;
+  return -1;
+}
+
+// A damaged settings file that cannot be kept aside (a full disk) is never written over:
+// the values live in memory for this run.
+TEST_F(PreferencesTest, ADamagedFileThatCannotBeKeptAsideIsNeverWrittenOver) {
+  const std::string damaged = R"({"SoundEnabled": )";
+  dir.Put("preferences.json", damaged);
+  eng::AtomicFile::SetWriteHookForTesting(&DiskFull);
+  Preferences prefs(folder);
+  eng::AtomicFile::SetWriteHookForTesting(nullptr);
+  prefs.SetInt("SoundEnabled", 0);
+  EXPECT_FALSE(prefs.Flush());
+  EXPECT_EQ(prefs.GetInt("SoundEnabled", 1), 0);
+  EXPECT_EQ(dir.Contents("preferences.json"), damaged);
+  EXPECT_EQ(dir.Names(), std::vector<std::string>{"preferences.json"});
+  EXPECT_TRUE(log.Contains("kept as it is")) << log.Lines().back().text;
+}
+
+// Nor is a file this account may not read (another account's).
+TEST_F(PreferencesTest, AFileThatCannotBeReadIsNeverWrittenOver) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root reads a file of mode 000 (the save manager's test plays as another account)";
+  const std::string theirs = R"({"SoundEnabled": 0})";
+  dir.Put("preferences.json", theirs);
+  std::filesystem::permissions(dir.Path() / "preferences.json", std::filesystem::perms::none);
+  Preferences prefs(folder);
+  prefs.SetInt("SoundEnabled", 1);
+  EXPECT_FALSE(prefs.Flush());
+  std::filesystem::permissions(dir.Path() / "preferences.json", std::filesystem::perms::owner_all);
+  EXPECT_EQ(dir.Contents("preferences.json"), theirs);
+  EXPECT_TRUE(log.Contains("Permission denied"));
 }
 
 }  // namespace

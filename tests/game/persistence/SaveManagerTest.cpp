@@ -12,10 +12,15 @@
 #include "game/production/MachineRig.h"
 
 #include <gtest/gtest.h>
+#include <grp.h>
 #include <nlohmann/json.hpp>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <climits>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -494,6 +499,95 @@ TEST_F(SaveManagerTest, AFileThatCannotBeReadIsReportedAndTheSceneValuesStay) {
   EXPECT_EQ(r.wallet->playerMoney, 1000);
   EXPECT_TRUE(log.Contains("The saved game could not be loaded"));
   EXPECT_EQ(r.saves->LoadProblem(), log.Lines()[0].text);
+}
+
+// A save this account may not read (another account's, mode 0600): the game says so, plays
+// without saving, and the file and the folder stay exactly as they were, through saves,
+// pausing and quitting. Root reads every file, so as root the game runs as another account.
+TEST_F(SaveManagerTest, ASaveThatCannotBeReadIsNeverWrittenOver) {
+  const std::string kept = R"({"playerMoney": 987654})";
+  dir.Put("savegame.json", kept);
+  const auto play = [&] {
+    Restaurant r(dir.Path());
+    r.Frame();
+    r.wallet->AddMoney(5);
+    r.saves->SaveGame();
+    r.scene.Pause(true);
+    r.scene.Quit();
+    r.saves->WaitUntilWritten();
+    const std::string& told = r.saves->Notice().text;
+    return r.saves->Unsaved() && r.saves->LoadProblem().find("Permission denied") != std::string::npos &&
+           told.find("played without saving") != std::string::npos && r.wallet->playerMoney == 1005;
+  };
+  if (::geteuid() != 0) {
+    std::filesystem::permissions(dir.Path() / "savegame.json", std::filesystem::perms::none);
+    EXPECT_TRUE(play()) << (log.Lines().empty() ? "" : log.Lines()[0].text);
+    std::filesystem::permissions(dir.Path() / "savegame.json", std::filesystem::perms::owner_all);
+  } else {
+    constexpr uid_t kNobody = 65534;
+    ASSERT_EQ(::chown(dir.Path().c_str(), kNobody, kNobody), 0) << "the other account may write in the folder";
+    ASSERT_EQ(::chmod((dir.Path() / "savegame.json").c_str(), 0600), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      const bool ok = ::setgroups(0, nullptr) == 0 && ::setgid(kNobody) == 0 && ::setuid(kNobody) == 0 && play();
+      ::_exit(ok ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the game as another account did not play unsaved";
+  }
+  EXPECT_EQ(dir.Contents("savegame.json"), kept);
+  EXPECT_EQ(dir.Names(), std::vector<std::string>{"savegame.json"});
+}
+
+// A damaged save whose copy cannot be kept (the disk is full) stays in place for whoever
+// mends it by hand: the game plays without saving and says so.
+TEST_F(SaveManagerTest, ADamagedSaveThatCannotBeKeptAsideIsNeverWrittenOver) {
+  const std::string damaged = R"({"playerMoney": 5000, "machines": [{"machineId": "burg)";
+  dir.Put("savegame.json", damaged);
+  eng::AtomicFile::SetWriteHookForTesting(&DiskFull);
+  Restaurant r(dir.Path());
+  r.Frame();
+  eng::AtomicFile::SetWriteHookForTesting(nullptr);  // the disk has room again: still nothing is written
+  r.wallet->AddMoney(5);
+  r.scene.Quit();
+  r.saves->WaitUntilWritten();
+  EXPECT_TRUE(r.saves->Unsaved());
+  EXPECT_EQ(dir.Contents("savegame.json"), damaged);
+  EXPECT_EQ(dir.Names(), std::vector<std::string>{"savegame.json"});
+  ASSERT_EQ(log.CountLevel(eng::LogLevel::Error), 1);
+  EXPECT_TRUE(log.Contains("played without saving")) << log.Lines()[0].text;
+  EXPECT_NE(r.saves->Notice().text.find("kept as it was"), std::string::npos) << r.saves->Notice().text;
+}
+
+// While saves fail the player hears of it once, and once more when a save gets through.
+TEST_F(SaveManagerTest, ThePlayerIsToldOnceWhileSavesFailAndOnceWhenOneGetsThrough) {
+  Restaurant r(dir.Path());
+  r.Frame();
+  r.saves->WaitUntilWritten();
+  const uint64_t before = r.saves->Notice().number;
+  eng::AtomicFile::SetWriteHookForTesting(&DiskFull);
+  for (int i = 0; i < 5; ++i) {
+    r.wallet->AddMoney(1);
+    r.saves->WaitUntilWritten();
+    r.Frame();
+  }
+  const game::SaveNotice failing = r.saves->Notice();
+  EXPECT_EQ(failing.number, before + 1);
+  EXPECT_NE(failing.text.find("could not be saved"), std::string::npos) << failing.text;
+  EXPECT_NE(failing.text.find(std::strerror(ENOSPC)), std::string::npos) << failing.text;
+  EXPECT_FALSE(failing.passing);
+  eng::AtomicFile::SetWriteHookForTesting(nullptr);
+  r.wallet->AddMoney(1);
+  r.saves->WaitUntilWritten();
+  r.Frame();
+  EXPECT_EQ(r.saves->Notice().number, before + 2);
+  EXPECT_EQ(r.saves->Notice().text, "Your game is saved again.");
+  EXPECT_TRUE(r.saves->Notice().passing);
+  EXPECT_EQ(SavedDocument(r)["playerMoney"], 1006);
+  r.Frame();
+  EXPECT_EQ(r.saves->Notice().number, before + 2) << "told once";
 }
 
 // Machines that are not bought yet sit inactive in the scene until a purchase switches

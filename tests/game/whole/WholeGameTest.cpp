@@ -244,10 +244,14 @@ TEST(WholeGameDoor, ThePlayerStaysInsideWhileCustomersComeInAtTheDoor) {
 TEST_F(WholeGame, TheNextLaunchStartsFromTheSave) {
   const Json save = first_->save;
   const std::map<std::string, bool> objects = SavedObjects(save);
+  // Plays on in a copy: the first run's folder stays as it left it for every later test
+  // (and a repeated run of this one).
+  TempFolder copy;
+  std::filesystem::copy(first_->folder.Path(), copy.Path(), std::filesystem::copy_options::recursive);
   ProblemLog log;
   app::GameSession session;
   app::SessionOptions options;
-  options.dataDir = first_->folder.Path();
+  options.dataDir = copy.Path();
   options.seed = 99;
   std::string error;
   ASSERT_TRUE(session.Open(options, error)) << error;
