@@ -18,8 +18,10 @@ namespace {
 
 // The gap kept between a sign brought down and the panel above it, of the screen's height.
 constexpr float kSignGap = 0.008f;
-// The top of a figure's head (its cap or hat), of its height.
+// The top of a figure's head (its cap or hat), and how far back from its middle the head
+// reaches, of its height.
 constexpr float kHeadTop = 1.04f;
+constexpr float kHeadBack = 0.085f;
 
 }  // namespace
 
@@ -99,9 +101,13 @@ CanvasPlane WorldCanvasPlane(const eng::GameObject& canvasObject, const eng::Cam
   if (canvas && canvas->clearing > 0.0f && canvas->clearOf) {
     const eng::GameObject& figure = *canvas->clearOf;
     const eng::Renderer* shape = figure.GetComponent<eng::Renderer>();
-    const float height = (shape ? shape->size.y : 1.8f) * kHeadTop;
+    const float height = shape ? shape->size.y : 1.8f;
+    // The top of the back of the head is what shows highest on the screen.
+    eng::Vec3 away = eye.Forward();
+    away.y = 0.0f;
+    away = glm::length(away) > 1e-4f ? glm::normalize(away) : eng::Vec3(0.0f);
     Vec2 head;
-    if (toScreen(figure.transform.Position() + eng::Vec3(0.0f, height, 0.0f), head)) {
+    if (toScreen(figure.transform.Position() + eng::Vec3(0.0f, height * kHeadTop, 0.0f) + away * (height * kHeadBack), head)) {
       const float clearOfHead = head.y - kSignGap * screenSize.y;
       if (bottom.y > clearOfHead) raise((bottom.y - clearOfHead) * std::min(canvas->clearing, 1.0f));
       lowest = std::min(lowest, clearOfHead);

@@ -23,7 +23,7 @@ public:
   std::vector<eng::Ref<eng::GameObject>> marks;  // each one's image and shape light up
   std::vector<eng::Ref<eng::Canvas>> signs;       // standing signs raised over his head
   eng::Vec4 litColor{0.3f, 1.0f, 0.35f, 1.0f};
-  float liftSeconds = 0.2f;
+  float liftSeconds = 0.12f;
 
   static void Fields(eng::FieldList<PadLight>& f) {
     f.add("marks", &PadLight::marks)

@@ -33,7 +33,7 @@ struct Pad {
     light = &pad.AddComponent<game::PadLight>();
     light->marks = {eng::Ref<eng::GameObject>(pad), eng::Ref<eng::GameObject>(marking)};
     light->signs = {eng::Ref<eng::Canvas>(sign.GetComponent<eng::Canvas>())};
-    light->liftSeconds = 0.2f;
+    light->liftSeconds = 0.12f;
     player.SetTag("Player");
     player.transform.SetPosition({0.0f, 0.0f, -5.0f});
     player.AddComponent<eng::Rigidbody>();
@@ -69,14 +69,14 @@ TEST(PadLightTest, LightsTheMarksAndLiftsTheSignWhileThePlayerIsOnThePad) {
   EXPECT_TRUE(p.Lit());
   EXPECT_GT(p.Clearing(), 0.0f);
   EXPECT_LT(p.Clearing(), 1.0f) << "it rises over a moment, not at once";
-  p.Steps(12);
+  p.Steps(8);
   EXPECT_EQ(p.Clearing(), 1.0f);
   p.player.GetComponent<eng::Rigidbody>()->MoveTo({0.0f, 0.0f, -5.0f});
   p.Steps(3);
   EXPECT_FALSE(p.light->IsLit());
   EXPECT_TRUE(p.Own());
   EXPECT_GT(p.Clearing(), 0.0f);
-  p.Steps(12);
+  p.Steps(8);
   EXPECT_EQ(p.Clearing(), 0.0f);
 }
 
@@ -94,7 +94,7 @@ TEST(PadLightTest, APadSwitchedOffWhileLitComesBackUnlit) {
   p.pad.SetActive(true);
   p.Steps(1);
   EXPECT_TRUE(p.Own());
-  p.Steps(12);
+  p.Steps(8);
   EXPECT_EQ(p.Clearing(), 0.0f);
 }
 

@@ -248,4 +248,47 @@ TEST_F(StationPads, EveryMarkLightsUpTheFrameTheCookIsInsideTheVolume) {
   EXPECT_GE(checked, 30);
 }
 
+// Each pay point's label says what it sells by its pictures: the kind of purchase (a machine
+// bought, an upgrade, a worker hired) and the food of the machine it is for, next to the
+// price, on the label that counts the price down.
+TEST_F(StationPads, EveryPayPointShowsWhatItBuysAndForWhichMachine) {
+  struct Sells {
+    const game::PayPoint* point;
+    const char* kind;
+    const game::BurgerMaker* machine;
+    const eng::Text* price;
+  };
+  std::vector<Sells> points;
+  auto makerOf = [](const eng::GameObject* o) { return o ? o->GetComponentInChildren<game::BurgerMaker>() : nullptr; };
+  for (eng::GameObject* station : Stations()) {
+    if (auto* p = station->GetComponent<game::MachineBuy>()) points.push_back({p, "buy", makerOf(p->machine.Get()), p->priceDisplay.Get()});
+    if (auto* p = station->GetComponent<game::UpgradeMachine>()) points.push_back({p, "upgrade", p->burgerMaker.Get(), p->priceDisplay.Get()});
+    if (auto* p = station->GetComponent<game::OpenWorker>()) points.push_back({p, "worker", p->burgerMaker.Get(), p->priceDisplay.Get()});
+    if (auto* p = station->GetComponent<game::BurgerGrillPurchase>()) points.push_back({p, "buy", makerOf(p->burgerGrill.Get()), p->priceText.Get()});
+    if (auto* p = station->GetComponent<game::BurgerGrillUpgrade>()) points.push_back({p, "upgrade", p->burgerMaker.Get(), p->priceText.Get()});
+  }
+  ASSERT_EQ(points.size(), 13u);
+  std::set<std::string> foods;
+  for (const Sells& s : points) {
+    const std::string name = s.point->Owner().Path();
+    Bring(const_cast<eng::GameObject&>(s.point->Owner()));
+    ASSERT_TRUE(s.machine && s.price) << name;
+    ASSERT_FALSE(s.machine->defaultSprite.empty()) << s.machine->Owner().Path();
+    foods.insert(s.machine->defaultSprite);
+    // The label: the world-space canvas that holds the price.
+    const eng::GameObject* label = &s.price->Owner();
+    while (label && !label->GetComponent<eng::Canvas>()) label = label->transform.Parent();
+    ASSERT_NE(label, nullptr) << name;
+    std::multiset<std::string> shown;
+    Walk(*label, [&](const eng::GameObject& o) {
+      const eng::Image* image = o.GetComponent<eng::Image>();
+      if (image && o.IsActiveInScene() && image->color.a > 0.5f) shown.insert(image->sprite);
+    });
+    EXPECT_EQ(shown.count(s.kind), 1u) << name << " does not show that it sells a " << s.kind;
+    EXPECT_EQ(shown.count(s.machine->defaultSprite), 1u)
+        << name << " does not show which machine it is for (" << s.machine->defaultSprite << ")";
+  }
+  EXPECT_EQ(foods, (std::set<std::string>{"burger", "soda", "fries"}));
+}
+
 }  // namespace
