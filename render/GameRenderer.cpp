@@ -29,7 +29,7 @@ const Vec4 kNoCameraBackground{0.55f, 0.75f, 0.9f, 1.0f};
 // marks, which would hide them lower down.
 constexpr float kFeetLift = 0.09f;
 constexpr float kRingSpriteHalf = 48.0f / 44.0f;  // "feet_ring": about radius 44 in a 96-pixel square
-const Vec4 kFeetRing{1.0f, 1.0f, 1.0f, 0.8f};
+const Vec4 kFeetRing{1.0f, 1.0f, 1.0f, 0.9f};
 
 void PremultipliedBlend(const GlApi& gl) {
   gl.Enable(GL_BLEND);
