@@ -21,6 +21,7 @@
 #include "game/effects/DirtyChairGuide.h"
 #include "game/effects/DoorOpener.h"
 #include "game/effects/MoneyPileGuide.h"
+#include "game/effects/PadLight.h"
 #include "game/effects/RotatingObject.h"
 #include "game/effects/ScaleObject.h"
 #include "game/effects/UIFaceCamera.h"
@@ -112,6 +113,7 @@ void RegisterGameComponents() {
   r.Register<ArrowTargeting>("ArrowTargeting");
   r.Register<MoneyPileGuide>("MoneyPileGuide");
   r.Register<DirtyChairGuide>("DirtyChairGuide");
+  r.Register<PadLight>("PadLight");
   r.Register<UIFaceCamera>("UIFaceCamera");
   r.Register<RotatingObject>("RotatingObject");
   r.Register<ScaleObject>("ScaleObject");

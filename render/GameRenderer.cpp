@@ -25,6 +25,11 @@ namespace {
 
 constexpr int kAtlasSize = 1024;
 const Vec4 kNoCameraBackground{0.55f, 0.75f, 0.9f, 1.0f};
+// The player's shadow and feet ring lie this far over the floor: over the pads and their
+// marks, which would hide them lower down.
+constexpr float kFeetLift = 0.09f;
+constexpr float kRingSpriteHalf = 48.0f / 44.0f;  // "feet_ring": about radius 44 in a 96-pixel square
+const Vec4 kFeetRing{1.0f, 1.0f, 1.0f, 0.9f};
 
 void PremultipliedBlend(const GlApi& gl) {
   gl.Enable(GL_BLEND);
@@ -81,7 +86,7 @@ void GameRenderer::DrawElement(const eng::GameObject& object, const UiFrame& fra
   if (const eng::Text* text = object.GetComponent<eng::Text>()) painter.DrawText(*text, frame);
 }
 
-void GameRenderer::DrawWorldCanvases(const eng::Scene& scene, const eng::Camera& camera, Vec2 size,
+void GameRenderer::DrawWorldCanvases(const eng::Scene& scene, const eng::Camera& camera, Vec2 size, bool standing,
                                      UiPainter& painter) {
   const Vec3 eyePos = camera.OwnerTransform().Position();
   auto canvases = RootCanvases(scene, true);
@@ -93,6 +98,7 @@ void GameRenderer::DrawWorldCanvases(const eng::Scene& scene, const eng::Camera&
   for (const eng::Canvas* canvas : canvases) {
     const eng::GameObject& object = canvas->Owner();
     const CanvasPlane plane = WorldCanvasPlane(object, camera, size, topPanels);
+    if (plane.standing != standing) continue;
     painter.SetPlane(plane.origin, plane.axisX, plane.axisY);
     const UiFrame root = WorldCanvasFrame(object);
     DrawElement(object, root, {}, painter);
@@ -145,11 +151,19 @@ void GameRenderer::Draw(const eng::Scene& scene, Vec2 size, const HudState& hud)
     world_.Draw(scene, *camera, aspect, shadows_);
     const Mat4 viewProj = camera->ViewProjection(aspect);
 
+    // The marks on the floor, then the shadows over them, then the signs.
+    DrawWorldCanvases(scene, *camera, size, false, painter);
     for (const BlobShadow& s : shadows_) {
-      painter.SetPlane(s.position + Vec3(-s.radius, 0.02f, -s.radius), {1, 0, 0}, {0, 0, 1});
+      const float lift = s.ring > 0.0f ? kFeetLift : 0.02f;
+      painter.SetPlane(s.position + Vec3(-s.radius, lift, -s.radius), {1, 0, 0}, {0, 0, 1});
       painter.DrawSprite("shadow", Vec2(0.0f), Vec2(2.0f * s.radius), {0.0f, 0.0f, 0.0f, 0.38f});
+      if (s.ring <= 0.0f) continue;
+      // The ring sprite's circle lies a little inside its square.
+      const float half = s.ring * kRingSpriteHalf;
+      painter.SetPlane(s.position + Vec3(-half, lift, -half), {1, 0, 0}, {0, 0, 1});
+      painter.DrawSprite("feet_ring", Vec2(0.0f), Vec2(2.0f * half), kFeetRing);
     }
-    DrawWorldCanvases(scene, *camera, size, painter);
+    DrawWorldCanvases(scene, *camera, size, true, painter);
     gl_.Enable(GL_DEPTH_TEST);
     gl_.DepthFunc(GL_LEQUAL);
     gl_.DepthMask(GL_FALSE);

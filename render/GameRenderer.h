@@ -1,7 +1,8 @@
 #pragma once
-// Draws one frame of a scene: the world from the main camera, the blob shadows, the
-// world-space canvases, then the screen-space canvases, the joystick while it is held and
-// the test ad's overlay. It only reads the scene.
+// Draws one frame of a scene: the world from the main camera, the marks on the floor, the
+// blob shadows and the player's feet ring, the standing world-space signs, then the
+// screen-space canvases, the joystick while it is held and the test ad's overlay. It only
+// reads the scene.
 #include "render/Font.h"
 #include "render/GlApi.h"
 #include "render/GlProgram.h"
@@ -57,7 +58,9 @@ public:
   size_t InterfaceVertexCount() const { return interfaceVertices_; }
 
 private:
-  void DrawWorldCanvases(const eng::Scene& scene, const eng::Camera& camera, Vec2 size, UiPainter& painter);
+  // The floor marks (`standing` false) or the standing signs, far ones first.
+  void DrawWorldCanvases(const eng::Scene& scene, const eng::Camera& camera, Vec2 size, bool standing,
+                         UiPainter& painter);
   void DrawElement(const eng::GameObject& object, const UiFrame& frame, const HudState& hud, UiPainter& painter);
   void DrawScreen(const eng::Scene& scene, Vec2 size, const HudState& hud, UiPainter& painter);
 

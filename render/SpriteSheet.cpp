@@ -213,6 +213,15 @@ std::vector<Icon> Icons() {
            return Vec4(1, 1, 1, a);
          });
        }},
+      {"feet_ring", 96, 96, {}, [](C& c, const Font&) {
+         // Where the player's feet are: a soft bright edge about radius 44 over a faint disc.
+         c.Paint([](Vec2 p) {
+           const float d = glm::length(p - Vec2(48, 48));
+           const float edge = std::max(0.0f, std::abs(d - 42.0f) - 2.0f) / 2.5f;
+           const float a = d >= 47.5f ? 0.0f : std::max(std::exp(-edge * edge), d < 42.0f ? 0.18f : 0.0f);
+           return Vec4(1, 1, 1, a);
+         });
+       }},
       {"panel", 64, 64, {20, 20, 20, 20}, [](C& c, const Font&) {
          c.Fill(C::RoundRect({1, 1}, {63, 63}, 16), kWhite);
        }},

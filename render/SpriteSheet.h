@@ -14,6 +14,7 @@
 //   "settings" "timer" "star"        gear, clock, star
 //   "clean" "chair" "no_chair"       cleaning sign, a chair, no free chair
 //   "circle" "ring" "shadow"         plain round shapes (white, tinted by Image::color)
+//   "feet_ring"                      a soft ring round where a figure's feet are
 //   "panel"                          a rounded panel that keeps its corners at any size
 //
 // Image::color multiplies the picture. An empty sprite draws a plain rectangle in

@@ -7,6 +7,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Rect.h"
+#include "engine/ui/Renderer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,6 +18,10 @@ namespace {
 
 // The gap kept between a sign brought down and the panel above it, of the screen's height.
 constexpr float kSignGap = 0.008f;
+// The top of a figure's head (its cap or hat), and how far back from its middle the head
+// reaches, of its height.
+constexpr float kHeadTop = 1.04f;
+constexpr float kHeadBack = 0.085f;
 
 }  // namespace
 
@@ -80,6 +85,34 @@ CanvasPlane WorldCanvasPlane(const eng::GameObject& canvasObject, const eng::Cam
       !toScreen(plane.origin + plane.axisX * (0.5f * root.size.x) + plane.axisY * root.size.y, bottom) ||
       !toScreen(under->transform.Position(), foot))
     return plane;
+  // Along the camera's up the sign keeps its depth, so a screen pixel is the same world
+  // length all the way.
+  const float depth = glm::dot(plane.origin - camera.Eye(aspect), eye.Forward());
+  const float worldPerPixel = 2.0f * depth * std::tan(glm::radians(camera.fieldOfView) * 0.5f) / screenSize.y;
+  auto raise = [&](float pixels) {
+    plane.origin += eye.Up() * (pixels * worldPerPixel);
+    topLeft.y -= pixels;
+    topRight.y -= pixels;
+    bottom.y -= pixels;
+  };
+  // Its bottom never comes below the thing it stands over, nor, while it clears a figure's
+  // head, below that head.
+  float lowest = foot.y;
+  if (canvas && canvas->clearing > 0.0f && canvas->clearOf) {
+    const eng::GameObject& figure = *canvas->clearOf;
+    const eng::Renderer* shape = figure.GetComponent<eng::Renderer>();
+    const float height = shape ? shape->size.y : 1.8f;
+    // The top of the back of the head is what shows highest on the screen.
+    eng::Vec3 away = eye.Forward();
+    away.y = 0.0f;
+    away = glm::length(away) > 1e-4f ? glm::normalize(away) : eng::Vec3(0.0f);
+    Vec2 head;
+    if (toScreen(figure.transform.Position() + eng::Vec3(0.0f, height * kHeadTop, 0.0f) + away * (height * kHeadBack), head)) {
+      const float clearOfHead = head.y - kSignGap * screenSize.y;
+      if (bottom.y > clearOfHead) raise((bottom.y - clearOfHead) * std::min(canvas->clearing, 1.0f));
+      lowest = std::min(lowest, clearOfHead);
+    }
+  }
   const float top = std::min(topLeft.y, topRight.y);
   const float lo = std::min(topLeft.x, topRight.x), hi = std::max(topLeft.x, topRight.x);
   float clear = 0.0f;
@@ -87,13 +120,8 @@ CanvasPlane WorldCanvasPlane(const eng::GameObject& canvasObject, const eng::Cam
     if (panel.Min().x < hi && lo < panel.Max().x) clear = std::max(clear, panel.Max().y);
   clear += kSignGap * screenSize.y;
   if (top >= clear || foot.y <= clear || foot.y > screenSize.y || foot.x < 0.0f || foot.x > screenSize.x) return plane;
-  const float down = std::min(clear - top, foot.y - bottom.y);
-  if (down <= 0.0f) return plane;
-  // Along the camera's up the sign keeps its depth, so a screen pixel is the same world
-  // length all the way down.
-  const float depth = glm::dot(plane.origin - camera.Eye(aspect), eye.Forward());
-  const float worldPerPixel = 2.0f * depth * std::tan(glm::radians(camera.fieldOfView) * 0.5f) / screenSize.y;
-  plane.origin -= eye.Up() * (down * worldPerPixel);
+  const float down = std::min(clear - top, lowest - bottom.y);
+  if (down > 0.0f) raise(-down);
   return plane;
 }
 

@@ -66,7 +66,9 @@ struct CanvasPlane {
 // sight below them comes down on the screen until it is clear of them (and of the
 // screen's top edge) by a small gap, though never with its bottom below that thing: no
 // panel covers it, and the sign of a machine at the back wall stays in sight on a screen
-// held upright. It comes down along the camera's up, so it keeps its size on the screen.
+// held upright. A sign that clears a figure's head (Canvas::clearing) first rises until its
+// bottom is above that head, and then comes down no lower than that. It moves along the
+// camera's up, so it keeps its size on the screen.
 CanvasPlane WorldCanvasPlane(const eng::GameObject& canvasObject, const eng::Camera& camera, Vec2 screenSize,
                              const std::vector<UiFrame>& topPanels);
 // The drawn panels anchored to the screen's top edge that are up (the wallet, the gear,

@@ -5,6 +5,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/input/Camera.h"
 #include "engine/nav/NavAgent.h"
+#include "engine/physics/Collider.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Renderer.h"
 
@@ -253,7 +254,14 @@ void WorldRenderer::EmitFigure(const eng::GameObject& object, const eng::Rendere
   }
   if (pose.carrying) Emit(models_.Part(FigurePart::Tray), torso * Translate({0.0f, 0.2f, 0.3f}), paint(Vec3(1.0f)));
 
-  shadows.push_back({Vec3(world[3]), 0.3f * height * std::abs(object.transform.LossyScale().x)});
+  const float shadow = 0.3f * height * std::abs(object.transform.LossyScale().x);
+  float ring = 0.0f;
+  if (kind == "player") {
+    const eng::GameObject& body = parent && !object.GetComponent<eng::Collider>() ? *parent : object;
+    const eng::Collider* collider = body.GetComponent<eng::Collider>();
+    ring = collider && !collider->isTrigger ? collider->radius : shadow;
+  }
+  shadows.push_back({Vec3(world[3]), shadow, ring});
 }
 
 void WorldRenderer::Gather(const eng::GameObject& object, const Mat4& parent, float seconds,

@@ -4,7 +4,8 @@
 // shape. Each shape keeps its own room in the instance buffer and a vertex array that
 // points there, so a frame binds one array a draw instead of pointing the attributes
 // anew; the rooms are laid out again only when one outgrows its room. Figures are posed
-// from their animators; their blob shadows are handed back for the interface pass to draw.
+// from their animators; their blob shadows (and the player's feet ring) are handed back for
+// the interface pass to draw.
 #include "render/GlApi.h"
 #include "render/GlProgram.h"
 #include "render/ModelLibrary.h"
@@ -24,6 +25,9 @@ namespace render {
 struct BlobShadow {
   Vec3 position;
   float radius;
+  // The player's: a ring as wide as his body's reach marks where his feet are, and it lies
+  // over the pads he walks onto.
+  float ring = 0.0f;
 };
 
 class WorldRenderer {

@@ -4,6 +4,7 @@
 #include "engine/core/MathUtil.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/ComponentRegistry.h"
+#include "engine/scene/Ref.h"
 
 #include <string>
 
@@ -15,6 +16,10 @@ public:
   bool worldSpace = false;
   float pixelsPerUnit = 100.0f;  // world-space canvases: pixels of layout per world unit
   int sortOrder = 0;
+  // Set by the game while a figure stands under a standing world-space sign: how far, from
+  // 0 to 1, the sign is raised on the screen to clear that figure's head. Not scene-set.
+  float clearing = 0.0f;
+  Ref<GameObject> clearOf;
 
   static void Fields(FieldList<Canvas>& f);
 };

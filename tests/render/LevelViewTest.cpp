@@ -16,7 +16,10 @@
 #include "engine/ui/Renderer.h"
 #include "engine/ui/Text.h"
 #include "game/effects/ArrowAboveObject.h"
+#include "game/effects/PadLight.h"
+#include "game/money/MoneyManager.h"
 #include "game/player/CameraMovement.h"
+#include "game/purchases/PayPoint.h"
 #include "game/service/Chair.h"
 #include "render/UiLayout.h"
 
@@ -365,6 +368,92 @@ TEST_P(LevelView, EveryPlaceToStandIsInSight) {
   }
   EXPECT_GE(marks, 4);
 }
+
+// While the cook pays at a pay point, what is still to pay is in sight: the price on its
+// label lies clear of his figure (the label rises over his head), wholly on the screen and
+// under no panel, at each screen size held either way.
+using PayingView = LevelView;
+
+TEST_P(PayingView, ThePriceStillToPayIsClearOfTheCook) {
+  std::vector<game::PayPoint*> points;
+  std::function<void(eng::GameObject&)> gather = [&](eng::GameObject& o) {
+    if (o.Name() == "Templates") return;
+    if (auto* p = o.GetComponent<game::PayPoint>()) points.push_back(p);
+    for (eng::GameObject* c : o.transform.Children()) gather(*c);
+  };
+  for (eng::GameObject* root : S().Roots()) gather(*root);
+  ASSERT_EQ(points.size(), 13u);
+  game::MoneyManager& wallet = *S().FindFirst<game::MoneyManager>();
+  for (game::PayPoint* point : points) {
+    // This point alone, with the coins for all but the last of its price.
+    for (game::PayPoint* other : points) other->Owner().SetActive(false);
+    for (eng::GameObject* o = &point->Owner(); o; o = o->transform.Parent()) o->SetActive(true);
+    S().Step(kDt);
+    const std::string name = point->Owner().Path();
+    wallet.playerMoney = point->RemainingCost() - 1;
+    wallet.UpdateMoneyUI();
+    StandAt(point->OwnerTransform().Position() + Vec3(0.0f, 0.0f, -3.0f));
+    player->GetComponent<eng::Rigidbody>()->MoveTo(point->OwnerTransform().Position());
+    const int asked = point->RemainingCost();
+    for (int i = 0; i < 90 && point->RemainingCost() == asked; ++i) S().Step(kDt);
+    ASSERT_LT(point->RemainingCost(), asked) << name << ": the cook does not pay";
+    // The label has had its moment to rise (it starts as he steps on).
+    const game::PadLight* light = point->Owner().GetComponent<game::PadLight>();
+    ASSERT_NE(light, nullptr) << name;
+    for (float t = 0.0f; t < light->liftSeconds; t += kDt) S().Step(kDt);
+    ASSERT_GT(point->RemainingCost(), 0) << name;
+
+    // The price's rectangle on the screen.
+    const eng::GameObject* priceObject = nullptr;
+    const eng::GameObject* label = nullptr;
+    for (const eng::Canvas* canvas : render::RootCanvases(S(), true))
+      render::VisitCanvas(canvas->Owner(), render::WorldCanvasFrame(canvas->Owner()),
+                          [&](const eng::GameObject& o, const render::UiFrame&) {
+                            const eng::Text* text = o.GetComponent<eng::Text>();
+                            if (text && o.Path().rfind(name + "/", 0) == 0) {
+                              priceObject = &o;
+                              label = &canvas->Owner();
+                            }
+                          });
+    ASSERT_TRUE(priceObject && label) << name << " has no price in sight";
+    const render::CanvasPlane plane = render::WorldCanvasPlane(*label, Lens(), Size(), render::TopPanels(S(), Size()));
+    render::UiFrame frame;
+    render::VisitCanvas(*label, render::WorldCanvasFrame(*label), [&](const eng::GameObject& o, const render::UiFrame& f) {
+      if (&o == priceObject) frame = f;
+    });
+    Vec2 lo(1e9f), hi(-1e9f);
+    for (const Vec2 c : {frame.Min(), Vec2(frame.Max().x, frame.Min().y), frame.Max(), Vec2(frame.Min().x, frame.Max().y)}) {
+      Vec2 at;
+      ASSERT_TRUE(Lens().WorldToScreen(plane.origin + plane.axisX * c.x + plane.axisY * c.y, Size(), at)) << name;
+      lo = glm::min(lo, at);
+      hi = glm::max(hi, at);
+    }
+    const render::UiFrame price{lo, Vec2(1.0f), hi - lo};
+    // The cook's whole figure on the screen, from his feet to the top of his cap.
+    Vec2 flo(1e9f), fhi(-1e9f);
+    const Vec3 feet = player->transform.Position();
+    for (float x : {-0.3f, 0.3f})
+      for (float y : {0.0f, 1.04f * kCookHeight})
+        for (float z : {-0.15f, 0.15f}) {
+          Vec2 at;
+          Lens().WorldToScreen(feet + Vec3(x, y, z), Size(), at);
+          flo = glm::min(flo, at);
+          fhi = glm::max(fhi, at);
+        }
+    const render::UiFrame cook{flo, Vec2(1.0f), fhi - flo};
+    EXPECT_FALSE(Overlap(price, cook)) << name << ": the price (" << lo.y << " to " << hi.y << ") lies over the cook ("
+                                       << flo.y << " to " << fhi.y << ")";
+    EXPECT_TRUE(Whole(price, Size())) << name << ": the price is cut by the screen's edge";
+    for (const auto& [panel, f] : Panels()) {
+      EXPECT_FALSE(Overlap(price, f)) << name << ": " << panel << " over the price";
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(EverySizeEitherWay, PayingView,
+                         testing::Values(Screen{390, 844}, Screen{844, 390}, Screen{720, 1280}, Screen{1280, 720},
+                                         Screen{2400, 1080}, Screen{1080, 2400}),
+                         [](const testing::TestParamInfo<Screen>& i) { return fmt::format("{}x{}", i.param.w, i.param.h); });
 
 INSTANTIATE_TEST_SUITE_P(PhonesAndLaptops, LevelView,
                          testing::Values(Screen{390, 844}, Screen{720, 1280}, Screen{1280, 720}, Screen{2400, 1080}),

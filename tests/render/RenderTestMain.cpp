@@ -9,6 +9,7 @@
 #include "engine/input/Camera.h"
 #include "engine/input/Input.h"
 #include "engine/input/Joystick.h"
+#include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/Scene.h"
 #include "engine/scenefile/SceneLoader.h"
@@ -16,6 +17,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Renderer.h"
 #include "game/GameComponents.h"
+#include "game/money/MoneyManager.h"
 #include "game/persistence/SaveManager.h"
 #include "game/service/Chair.h"
 
@@ -33,10 +35,12 @@ namespace {
 // The restaurant at a moment of its first loop, stepped without drawing: "grill" (bought,
 // the cook at its stand until the stack is full), "sell" (the cook at the sell station
 // with a customer waiting for an order), "chairs" and "door" (the cook beside the front
-// chair nearest the west wall, at the door), "hud" (the ad offer ready and the bonus timer up)
-// or "panel" (the settings panel open).
+// chair nearest the west wall, at the door), "pad-short" and "pad-on" (the cook a step short
+// of the soda machine's pay point, and on it paying with too few coins for all of it), "hud"
+// (the ad offer ready and the bonus timer up) or "panel" (the settings panel open).
 // A "-bare" ending hides every sign in the world before the picture. Prints where the
-// cook's chest and head land on the screen.
+// cook's chest and head land on the screen, and at a pay point where its pad and the front
+// of his feet ring do.
 void Stage(eng::Scene& scene, const std::string& what, eng::Vec2 screen, const std::filesystem::path& saves) {
   scene.GetInput().screenSize = screen;
   // A new game, saved where the test cleans up; the first frame loads it.
@@ -67,6 +71,19 @@ void Stage(eng::Scene& scene, const std::string& what, eng::Vec2 screen, const s
             : moment == "chairs" ? eng::Vec3(chair.x + 0.8f, 1.5f, chair.z)
                                  : eng::Vec3(40.0f, 1.5f, -10.0f));
   }
+  eng::GameObject* pad = scene.FindPath("BuySoda");
+  const bool atPad = moment == "pad-short" || moment == "pad-on";
+  if (atPad && pad && player) {
+    set("StartMony", false);
+    if (auto* wallet = scene.FindFirst<game::MoneyManager>()) {
+      wallet->playerMoney = 100;
+      wallet->UpdateMoneyUI();
+    }
+    // Short: his body's reach ends 0.3 before the pad's edge.
+    const eng::Vec3 centre = pad->transform.Position();
+    const float reach = player->GetComponent<eng::Collider>()->radius;
+    standAt(moment == "pad-on" ? centre : centre - eng::Vec3(0.0f, 0.0f, 0.6f + reach + 0.3f));
+  }
   if (moment == "hud") {
     set("HUD/AdOffer", true);
     set("HUD/Bonus", true);
@@ -86,6 +103,21 @@ void Stage(eng::Scene& scene, const std::string& what, eng::Vec2 screen, const s
     if (camera->WorldToScreen(feet + eng::Vec3(0, 1.1f, 0), screen, chest) &&
         camera->WorldToScreen(feet + eng::Vec3(0, 1.6f, 0), screen, head))
       std::printf("cook at %.1f %.1f %.1f %.1f\n", chest.x, chest.y, head.x, head.y);
+    eng::Vec2 lo(1e9f), hi(-1e9f), front;
+    if (atPad && pad) {
+      const eng::Vec3 half = 0.5f * pad->GetComponent<eng::Renderer>()->size;
+      for (const eng::Vec3 c : {eng::Vec3(-half.x, 0, -half.z), eng::Vec3(half.x, 0, -half.z), eng::Vec3(-half.x, 0, half.z),
+                                eng::Vec3(half.x, 0, half.z)}) {
+        eng::Vec2 at;
+        camera->WorldToScreen(pad->transform.Position() + c, screen, at);
+        lo = glm::min(lo, at);
+        hi = glm::max(hi, at);
+      }
+      // The ring's edge nearest the camera, which his legs do not hide.
+      const float reach = player->GetComponent<eng::Collider>()->radius;
+      camera->WorldToScreen(feet + eng::Vec3(0.0f, 0.09f, -reach), screen, front);
+      std::printf("pad at %.1f %.1f %.1f %.1f ring at %.1f %.1f\n", lo.x, lo.y, hi.x, hi.y, front.x, front.y);
+    }
   }
 }
 

@@ -326,6 +326,33 @@ TEST_P(LevelShots, NoSignCoversTheCookAtTheGrillOrTheSellStation) {
   }
 }
 
+// Just short of a pay point its pad shows its own colours; on it the pad lights up, and the
+// ring at his feet shows over the pad.
+TEST_P(LevelShots, APadLightsUpWithTheCookOnItAndTheRingAtHisFeetShowsOverIt) {
+  auto lit = [](Rgb c) { return c.g > 0.75f && c.r < 0.6f && c.b < 0.6f; };
+  auto light = [](Rgb c) { return c.r > 0.75f && c.g > 0.75f && c.b > 0.75f; };
+  for (const std::string moment : {"pad-short", "pad-on"}) {
+    const auto shot = Moment(moment);
+    ASSERT_FALSE(shot.picture.rgb.empty()) << moment;
+    Vec2 lo, hi, ring;
+    const size_t at = shot.output.find("pad at ");
+    ASSERT_NE(at, std::string::npos) << shot.output;
+    ASSERT_EQ(std::sscanf(shot.output.c_str() + at, "pad at %f %f %f %f ring at %f %f", &lo.x, &lo.y, &hi.x, &hi.y,
+                          &ring.x, &ring.y),
+              6);
+    const render::UiFrame pad{lo, Vec2(1.0f), hi - lo};
+    const float share = Share(shot.picture, pad, lit);
+    if (moment == "pad-on") {
+      EXPECT_GT(share, 0.08f) << "the pad does not light up with the cook on it";
+    } else {
+      EXPECT_LT(share, 0.01f) << "the pad lights up with the cook short of it";
+    }
+    const float r = std::max(2.0f, 3.0f * render::HudScale(Size()));
+    EXPECT_GT(Share(shot.picture, {ring - Vec2(r), Vec2(1.0f), Vec2(2.0f * r)}, light), 0.1f)
+        << moment << ": no ring at the cook's feet at " << ring.x << "," << ring.y;
+  }
+}
+
 // A machine's status sign keeps its food icon, its MAX badge and its progress bar apart,
 // and keeps clear of the menu board behind the machines.
 TEST(LevelSigns, AMachinesStatusSignShowsItsIconMaxAndProgressApart) {
