@@ -91,10 +91,9 @@ void AtomicFileWriter::Wait() {
     return;
   }
   const uint64_t ticket = handedOver_;
-  ++hurry_;
+  hurryUpTo_ = std::max(hurryUpTo_, ticket);
   work_.notify_one();
   finished_.wait(lock, [&] { return settled_ >= ticket; });
-  --hurry_;
 }
 
 std::optional<std::string> AtomicFileWriter::TakeError() {
@@ -152,7 +151,7 @@ void AtomicFileWriter::Run() {
     work_.wait(lock, [&] { return waiting_.has_value() || stopping_; });
     if (!waiting_) return;  // stopping, and everything is written
     // Versions handed over until then replace this one; only this thread takes it away.
-    work_.wait_until(lock, nextWrite_, [&] { return stopping_ || hurry_ > 0 || waiting_->now; });
+    work_.wait_until(lock, nextWrite_, [&] { return stopping_ || hurryUpTo_ > settled_ || waiting_->now; });
     WriteWaiting(lock);
   }
 }

@@ -114,7 +114,9 @@ private:
   bool lastOk_ = true;       // how the write of `settled_` went
   uint64_t writes_ = 0;
   std::optional<std::string> error_;
-  int hurry_ = 0;  // callers waiting for the file: the next write does not wait for the interval
+  // Callers wait for the versions up to this ticket: those are written without waiting for the
+  // interval. A version that failed and waits to be tried again is not hurried by them.
+  uint64_t hurryUpTo_ = 0;
   std::chrono::steady_clock::time_point nextWrite_;  // the end of the last write's interval
   std::chrono::milliseconds retry_{0};  // the pause after the last failed write; 0 after one that worked
   bool stopping_ = false;
