@@ -110,6 +110,41 @@ TEST_F(PointerRouterTest, ADragThatStartsOnAButtonDoesNotPressIt) {
   }
 }
 
+// A thumb that comes down on a button over the floor (the x2 offer where the right thumb
+// steers) and slides steers from there; a tap still presses it. A drag from a button on a
+// panel, or while another finger steers, steers nothing.
+TEST_F(PointerRouterTest, ADragThatStartsOnAButtonOverTheFloorSteers) {
+  router.Down(scene, 1, {50, 50}, kScreen);
+  router.Move(scene, 1, {50 + stick->radius, 50}, kScreen);
+  EXPECT_TRUE(stick->IsHeld());
+  EXPECT_EQ(stick->BasePosition(), Vec2(50, 50));
+  EXPECT_FLOAT_EQ(stick->Horizontal(), 1.0f);
+  EXPECT_EQ(router.Pressed(), nullptr);
+  router.Up(scene, 1, {50, 50}, kScreen);
+  EXPECT_FALSE(stick->IsHeld());
+  EXPECT_EQ(clicks, 0);
+
+  router.Down(scene, 2, {600, 400}, kScreen);  // another finger steers already
+  router.Down(scene, 3, {50, 50}, kScreen);
+  router.Move(scene, 3, {50, 50 + stick->radius}, kScreen);
+  EXPECT_EQ(stick->BasePosition(), Vec2(600, 400));
+  EXPECT_FLOAT_EQ(stick->Vertical(), 0.0f);
+  router.Up(scene, 3, {50, 50}, kScreen);
+  router.Up(scene, 2, {600, 400}, kScreen);
+
+  auto& panel = scene.CreateObject("Panel", scene.FindPath("Hud"));
+  auto& r = panel.AddComponent<eng::Rect>();
+  r.anchor = r.pivot = {0, 0};
+  r.size = {300, 300};
+  panel.AddComponent<eng::Image>();
+  scene.FindPath("Hud/Button")->transform.SetParent(&panel);
+  router.Down(scene, 4, {50, 50}, kScreen);
+  router.Move(scene, 4, {50 + stick->radius, 50}, kScreen);
+  EXPECT_FALSE(stick->IsHeld()) << "a panel's button";
+  router.Up(scene, 4, {50, 50}, kScreen);
+  EXPECT_EQ(clicks, 0);
+}
+
 TEST_F(PointerRouterTest, OneFingerSteersTheJoystickAndEveryTouchReachesTheScene) {
   router.Down(scene, 1, {600, 400}, kScreen);
   ASSERT_TRUE(stick->IsHeld());
