@@ -16,7 +16,7 @@
 namespace app {
 
 namespace {
-constexpr const char* kSaveRecordingButton = "HUD/SettingsPanel/SaveRecording";
+constexpr const char* kSaveRecordingButton = "HUD/SettingsPanel/Developer/SaveRecording";
 }
 
 GameLoop::GameLoop(eng::Scene& scene, float speed, std::function<void()> beforeStep)

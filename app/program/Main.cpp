@@ -194,6 +194,7 @@ int main(int argc, char** argv) {
   options.dataDir = cl.dataDir;
   options.fresh = cl.fresh;
   options.seed = cl.seed;
+  options.developer = cl.developer;
   options.adsEndByThemselves = cl.headless;
   app::GameSession session;
   if (!session.Open(options, error)) {
