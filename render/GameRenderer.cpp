@@ -118,6 +118,7 @@ void GameRenderer::DrawScreen(const eng::Scene& scene, Vec2 size, const HudState
     painter.DrawSprite("circle", knob - Vec2(r * 0.5f), knob + Vec2(r * 0.5f), {1.0f, 1.0f, 1.0f, 0.85f});
   }
   AdOverlay::For(scene, size).Draw(painter);
+  if (hud.notice) hud.notice->Draw(painter, size);
 }
 
 void GameRenderer::Draw(const eng::Scene& scene, Vec2 size, const HudState& hud) {

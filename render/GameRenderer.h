@@ -1,10 +1,11 @@
 #pragma once
 // Draws one frame of a scene: the world from the main camera, the blob shadows, the
-// world-space canvases, then the screen-space canvases, the joystick while it is held and
-// the test ad's overlay. It only reads the scene.
+// world-space canvases, then the screen-space canvases, the joystick while it is held, the
+// test ad's overlay and the window's notice. It only reads the scene.
 #include "render/Font.h"
 #include "render/GlApi.h"
 #include "render/GlProgram.h"
+#include "render/ScreenNotice.h"
 #include "render/SpriteSheet.h"
 #include "render/UiBatch.h"
 #include "render/UiLayout.h"
@@ -33,6 +34,7 @@ struct RenderSetup {
 // What the window layer adds to the picture.
 struct HudState {
   const eng::Button* pressed = nullptr;  // drawn darker while a finger holds it
+  const ScreenNotice* notice = nullptr;  // over everything (the game paused, the controls)
 };
 
 class GameRenderer {

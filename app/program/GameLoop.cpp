@@ -90,6 +90,7 @@ void GameLoop::Step(float dt) {
 void GameLoop::Draw(eng::Vec2 size) {
   render::HudState hud;
   hud.pressed = router_.Pressed();
+  hud.notice = &notice_;
   renderer_.Draw(scene_, size, hud);
 }
 

@@ -85,6 +85,8 @@ public:
   // One step of `dt` game seconds without steering or drawing.
   void Step(float dt);
   void Draw(eng::Vec2 size);
+  // Drawn over the picture from now on (an empty title: nothing).
+  void SetNotice(render::ScreenNotice notice) { notice_ = std::move(notice); }
 
   eng::Scene& Scene() { return scene_; }
   render::GameRenderer& Renderer() { return renderer_; }
@@ -94,6 +96,7 @@ private:
   float speed_;
   std::function<void()> beforeStep_;
   render::GameRenderer renderer_;
+  render::ScreenNotice notice_;
   PointerRouter router_;
   KeySteering steering_;
   std::shared_ptr<AudioMixer> mixer_;

@@ -9,6 +9,7 @@
 #include "app/session/Recording.h"
 #include "app/session/SessionRecorder.h"
 #include "app/session/SessionReplayer.h"
+#include "app/window/WindowGeometry.h"
 #include "app/window/WindowRunner.h"
 #include "engine/core/Log.h"
 #include "engine/storage/AtomicFile.h"
@@ -160,6 +161,9 @@ int RunInWindow(const app::CommandLine& cl, app::GameSession& session, app::Sess
   window.frames = cl.frames.value_or(cl.screenshot.empty() ? 0 : 60);
   window.width = cl.width;
   window.height = cl.height;
+  window.sizeFile = session.Data().File(app::WindowGeometry::kFileName);
+  window.sizeGiven = cl.sizeGiven;
+  window.developer = cl.developer;
   window.speed = static_cast<float>(cl.speed);
   window.seconds = cl.seconds;
   window.recorder = recorder;
