@@ -11,6 +11,7 @@ namespace {
 // In reference pixels (see UiLayout.h).
 constexpr float kWidth = 640.0f, kMargin = 24.0f, kTitle = 88.0f, kRow = 46.0f, kHint = 56.0f, kPad = 28.0f;
 
+// The card's size in reference pixels: as tall as what it says, within the screen.
 Vec2 CardSize(const ScreenNotice& notice, Vec2 size) {
   const Vec2 screen = size / HudScale(size);
   const float height = kPad + kTitle + kRow * static_cast<float>(notice.rows.size()) + (notice.hint.empty() ? 0.0f : kHint) + kPad;
@@ -19,15 +20,12 @@ Vec2 CardSize(const ScreenNotice& notice, Vec2 size) {
 
 }  // namespace
 
-Vec2 ScreenNotice::CardMin(Vec2 size) const { return 0.5f * size - 0.5f * CardSize(*this, size) * HudScale(size); }
-
-Vec2 ScreenNotice::CardMax(Vec2 size) const { return 0.5f * size + 0.5f * CardSize(*this, size) * HudScale(size); }
-
 void ScreenNotice::Draw(UiPainter& p, Vec2 size) const {
   if (!Shown()) return;
   const float k = HudScale(size);
   p.DrawSprite("", Vec2(0.0f), size, {0.02f, 0.03f, 0.05f, 0.55f});
-  const Vec2 lo = CardMin(size), hi = CardMax(size);
+  const Vec2 half = 0.5f * CardSize(*this, size) * k;
+  const Vec2 lo = 0.5f * size - half, hi = 0.5f * size + half;
   p.DrawSprite("panel", lo, hi, {0.1f, 0.12f, 0.16f, 0.94f});
   float y = lo.y + kPad * k;
   p.DrawLabel(title, 56.0f * k, {lo.x, y}, {hi.x, y + kTitle * k}, {1, 1, 1, 1});

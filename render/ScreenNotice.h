@@ -18,9 +18,7 @@ struct ScreenNotice {
   std::string hint;  // a line under the rest, in a quieter colour
 
   bool Shown() const { return !title.empty(); }
-  // The card the notice is drawn on, in screen pixels, centred on a picture of `size`.
-  eng::Vec2 CardMin(eng::Vec2 size) const;
-  eng::Vec2 CardMax(eng::Vec2 size) const;
+  // On a card centred on a picture of `size` pixels, over the dimmed picture.
   void Draw(UiPainter& painter, eng::Vec2 size) const;
 };
 
