@@ -12,7 +12,9 @@
 #include "engine/ui/Rect.h"
 #include "engine/ui/Renderer.h"
 #include "engine/ui/Text.h"
+#include "engine/storage/Preferences.h"
 #include "game/ads/SettingsManager.h"
+#include "game/persistence/SaveManager.h"
 #include "game/GameComponents.h"
 
 #include <fmt/format.h>
@@ -341,6 +343,9 @@ TEST_P(LevelShots, TheSettingsPanelShowsPlayersTheirSettingsAndDevelopersTheirTo
   ASSERT_NE(settings, nullptr);
   ASSERT_TRUE(settings->developerControls);
   settings->SetDeveloper(true);
+  // The first frame also loads and writes the save and reads the preferences: in the test's folder.
+  settings->SetPreferences(std::make_shared<eng::Preferences>(eng::DataFolder(folder)));
+  for (game::SaveManager* saves : scene.FindAll<game::SaveManager>()) saves->SetDataFolder(folder);
   scene.Step(0.0f);
   EXPECT_GE(developerTexts().size(), 6u) << "three banner buttons, two full-screen ad buttons, saving a recording";
   const render::UiFrame tools = FrameOf(settings->developerControls->Path(), Size());
