@@ -124,6 +124,7 @@ void GameRenderer::DrawScreen(const eng::Scene& scene, Vec2 size, const HudState
     painter.DrawSprite("circle", knob - Vec2(r * 0.5f), knob + Vec2(r * 0.5f), {1.0f, 1.0f, 1.0f, 0.85f});
   }
   AdOverlay::For(scene, size).Draw(painter);
+  if (hud.overlay) hud.overlay->Draw(painter, size);
   if (!hud.notice.empty()) {
     const Vec2 lo = hud.noticeFrame.Min(), hi = hud.noticeFrame.Max();
     const float lines = static_cast<float>(std::count(hud.notice.begin(), hud.notice.end(), '\n') + 1);

@@ -1,11 +1,12 @@
 #pragma once
 // Draws one frame of a scene: the world from the main camera, the marks on the floor, the
 // blob shadows and the player's feet ring, the standing world-space signs, then the
-// screen-space canvases, the joystick while it is held and the test ad's overlay. It only
-// reads the scene.
+// screen-space canvases, the joystick while it is held, the test ad's overlay, the
+// window's overlay (paused, the controls) and its notice. It only reads the scene.
 #include "render/Font.h"
 #include "render/GlApi.h"
 #include "render/GlProgram.h"
+#include "render/ScreenNotice.h"
 #include "render/SpriteSheet.h"
 #include "render/UiBatch.h"
 #include "render/UiLayout.h"
@@ -38,6 +39,7 @@ struct HudState {
   // `noticeFrame` (screen pixels). Nothing when empty.
   std::string notice;
   UiFrame noticeFrame;
+  const ScreenNotice* overlay = nullptr;  // over the picture (the game paused, the controls)
 };
 
 class GameRenderer {

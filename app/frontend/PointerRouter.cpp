@@ -10,6 +10,8 @@
 #include "engine/input/Joystick.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
 #include "game/effects/RotatingObject.h"
 
 #include <algorithm>
@@ -35,6 +37,22 @@ const eng::Button* PointerRouter::Pressed() const {
 bool PointerRouter::OnTapFigure(eng::Scene& scene, eng::Vec2 point, eng::Vec2 screenSize) {
   const eng::GameObject* touched = game::RotatingObject::ObjectUnder(scene, point, screenSize);
   return touched && touched->GetComponent<game::RotatingObject>() != nullptr;
+}
+
+bool PointerRouter::OnPanel(const eng::Scene& scene, const eng::Button& button, eng::Vec2 point, eng::Vec2 screenSize) {
+  const eng::GameObject& own = button.Owner();
+  const auto isOwn = [&own](const eng::GameObject& o) {
+    for (const eng::GameObject* up = &o; up; up = up->transform.Parent())
+      if (up == &own) return true;
+    return false;
+  };
+  bool hit = false;
+  for (const eng::Canvas* canvas : render::RootCanvases(scene, false))
+    render::VisitCanvas(canvas->Owner(), render::SafeScreenFrame(scene, screenSize),
+                        [&](const eng::GameObject& o, const render::UiFrame& frame) {
+                          if (!hit && o.GetComponent<eng::Image>() && frame.Contains(point) && !isOwn(o)) hit = true;
+                        });
+  return hit;
 }
 
 PointerRouter::Target PointerRouter::AdTarget(const eng::Scene& scene, eng::Vec2 point, eng::Vec2 screenSize) const {
@@ -80,8 +98,15 @@ void PointerRouter::Move(eng::Scene& scene, int id, eng::Vec2 point, eng::Vec2 s
   if (!p) return;
   if (p->touchesScene) scene.GetInput().Move(id, point);
   if (p->target == Target::Button && glm::length(point - p->downAt) > kDragSlop * render::HudScale(screenSize)) {
-    p->target = Target::None;  // a drag, not a tap
+    // A drag, not a tap: a thumb that came down on a button over the floor steers from
+    // there, as it would have a finger's width beside it.
+    eng::Joystick* stick = scene.FindFirst<eng::Joystick>();
+    const bool steers = stick && p->button && !OnPanel(scene, *p->button, p->downAt, screenSize) &&
+                        std::none_of(pointers_.begin(), pointers_.end(),
+                                     [](const Pointer& q) { return q.target == Target::Joystick; });
+    p->target = steers ? Target::Joystick : Target::None;
     p->button = {};
+    if (steers) stick->PointerDown(p->downAt / render::HudScale(screenSize));
   }
   if (p->target == Target::Joystick)
     if (eng::Joystick* stick = scene.FindFirst<eng::Joystick>()) stick->Drag(point / render::HudScale(screenSize));

@@ -5,8 +5,9 @@
 // joystick; the figure sees the touch), or else on the floating joystick (one finger
 // steers at a time). A button is clicked when the
 // finger lifts over the same button, unless it has moved more than kDragSlop reference
-// pixels on the way (a drag that starts on a button, as a thumb steering does, presses
-// nothing). Every touch outside the ad overlay also reaches the
+// pixels on the way: a drag that starts on a button presses nothing, and steers the
+// joystick from where it came down (as a thumb does that lands on the x2 offer) unless
+// the button lies on a panel or another finger steers. Every touch outside the ad overlay also reaches the
 // scene's touch list, so game code sees taps. Positions are screen pixels, origin top left;
 // the joystick gets them in the interface's reference pixels (render/UiLayout.h), so its
 // radius means the same reach on every screen.
@@ -53,6 +54,8 @@ private:
   };
   Pointer* Find(int id);
   Target AdTarget(const eng::Scene& scene, eng::Vec2 point, eng::Vec2 screenSize) const;
+  // Whether a drawn element other than `button` and what it holds lies under the point.
+  static bool OnPanel(const eng::Scene& scene, const eng::Button& button, eng::Vec2 point, eng::Vec2 screenSize);
   // Whether the camera's ray through the point first hits an object that animates on a tap.
   static bool OnTapFigure(eng::Scene& scene, eng::Vec2 point, eng::Vec2 screenSize);
 

@@ -98,6 +98,9 @@ bool CommandLine::Parse(const std::vector<std::string>& args, CommandLine& out, 
     } else if (flag == "--check") {
       if (!noValue()) return false;
       c.check = true;
+    } else if (flag == "--dev") {
+      if (!noValue()) return false;
+      c.developer = true;
     } else if (flag == "--seconds") {
       double s = 0.0;
       if (!value(v)) return false;
@@ -130,6 +133,7 @@ bool CommandLine::Parse(const std::vector<std::string>& args, CommandLine& out, 
       c.frames = static_cast<int>(n);
     } else if (flag == "--size") {
       if (!value(v)) return false;
+      c.sizeGiven = true;
       if (!ParseSize(v, c.width, c.height)) {
         error = fmt::format(
             "--size wants the window's width and height as WxH (for example 390x844), each from 1 to 16384, not '{}'", v);
@@ -139,6 +143,7 @@ bool CommandLine::Parse(const std::vector<std::string>& args, CommandLine& out, 
       if (!noValue()) return false;
       c.width = 720;
       c.height = 1280;
+      c.sizeGiven = true;
     } else if (flag == "--data-dir") {
       if (!value(c.dataDir)) return false;
     } else if (flag == "--summary-json") {
@@ -167,7 +172,7 @@ bool CommandLine::Parse(const std::vector<std::string>& args, CommandLine& out, 
     return false;
   }
   if (c.headless)
-    for (const char* flag : {"--size", "--portrait", "--frames"})
+    for (const char* flag : {"--size", "--portrait", "--frames", "--dev"})
       if (given.count(flag)) {
         error = fmt::format("{} needs the window: leave out --headless", flag);
         return false;
@@ -180,7 +185,8 @@ bool CommandLine::Parse(const std::vector<std::string>& args, CommandLine& out, 
     // A replay plays what was recorded, from where the recording started (and checks when
     // the recorded session did).
     for (const char* flag :
-         {"--autoplay", "--seconds", "--frames", "--seed", "--data-dir", "--fresh", "--record", "--screenshot", "--check"})
+         {"--autoplay", "--seconds", "--frames", "--seed", "--data-dir", "--fresh", "--record", "--screenshot", "--check",
+          "--dev"})
       if (given.count(flag)) {
         error = fmt::format("{} does not go with --replay: the recording holds the whole session", flag);
         return false;
@@ -211,6 +217,8 @@ std::string CommandLine::Usage() {
          "  --seed N              seeds the game's random numbers (headless frames are a fixed 1/60 s)\n"
          "  --data-dir DIR        where the save file and preferences live (default: the app's data folder)\n"
          "  --fresh               start a new game: the folder's save is replaced\n"
+         "  --dev                 window: the settings panel also shows the developer controls (test ads,\n"
+         "                        saving a recording)\n"
          "  --check               check physics pairs, volumes and stations every step; log each disagreement\n"
          "                        (and save the recording so far to the data folder when one begins)\n"
          "  --summary-json FILE   headless or replay: write the run's summary as JSON\n"
@@ -221,7 +229,8 @@ std::string CommandLine::Usage() {
          "                        panel's button saves the session so far to the data folder)\n"
          "  --replay FILE         play a recording again, in the window at its pace times --speed, or with\n"
          "                        --headless as fast as the machine goes; stops where it differs\n"
-         "  --size WxH            window: its width and height in screen points (default 1280x720)\n"
+         "  --size WxH            window: its width and height in screen points (default: the size it was left\n"
+         "                        at, else 1280x720; always fitted to the screen)\n"
          "  --portrait            window: a phone held upright, 720x1280\n"
          "  --help                this text\n";
 }

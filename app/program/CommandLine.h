@@ -18,6 +18,7 @@ struct CommandLine {
   std::string dataDir;            // empty: the app's default data folder
   bool fresh = false;             // a new game: the folder's save is replaced
   bool check = false;             // the game checks its physics and stations as it plays
+  bool developer = false;         // window: the settings panel shows the developer controls (--dev)
   std::string summaryJson;        // where to write the run's summary as JSON
   std::string scene;              // empty: the built-in level
   std::string screenshot;         // window: render `frames` frames (default 60) and save a PNG
@@ -26,6 +27,7 @@ struct CommandLine {
   std::string replay;             // play this recording instead of a new session
   int width = 1280;               // window size in screen points (--size WxH, --portrait)
   int height = 720;
+  bool sizeGiven = false;         // --size or --portrait: the window opens at that size, not the remembered one
   bool help = false;
 
   // Reads argv[1..]. On a mistake returns false with `error` naming the flag and what is

@@ -16,7 +16,7 @@
 namespace app {
 
 namespace {
-constexpr const char* kSaveRecordingButton = "HUD/SettingsPanel/SaveRecording";
+constexpr const char* kSaveRecordingButton = "HUD/SettingsPanel/Developer/SaveRecording";
 }
 
 GameLoop::GameLoop(eng::Scene& scene, float speed, std::function<void()> beforeStep)
@@ -92,6 +92,7 @@ void GameLoop::Draw(eng::Vec2 size) {
   hud.pressed = router_.Pressed();
   hud.notice = notice_.Lines(size);
   hud.noticeFrame = notice_.Frame(size);
+  hud.overlay = &overlay_;
   renderer_.Draw(scene_, size, hud);
 }
 

@@ -91,6 +91,8 @@ public:
   // One step of `dt` game seconds without steering or drawing.
   void Step(float dt);
   void Draw(eng::Vec2 size);
+  // Drawn over the picture from now on (an empty title: nothing).
+  void SetOverlay(render::ScreenNotice overlay) { overlay_ = std::move(overlay); }
 
   eng::Scene& Scene() { return scene_; }
   render::GameRenderer& Renderer() { return renderer_; }
@@ -100,6 +102,7 @@ private:
   float speed_;
   std::function<void()> beforeStep_;
   render::GameRenderer renderer_;
+  render::ScreenNotice overlay_;
   PointerRouter router_;
   KeySteering steering_;
   NoticeLine notice_;

@@ -83,8 +83,11 @@ bool GameSession::Open(const SessionOptions& options, std::string& error) {
   }
   if (const auto saves = AllComponents<game::SaveManager>(*scene_); !saves.empty())
     startingSave_ = eng::AtomicFile::Read(saves.front()->GetSavePath(), nullptr, nullptr, game::SaveManager::kLargestSave);
-  for (game::SettingsManager* settings : AllComponents<game::SettingsManager>(*scene_))
+  developer_ = options.developer;
+  for (game::SettingsManager* settings : AllComponents<game::SettingsManager>(*scene_)) {
     settings->SetPreferences(preferences_);
+    settings->SetDeveloper(developer_);
+  }
   return true;
 }
 

@@ -22,6 +22,8 @@ struct SessionOptions {
   std::optional<uint64_t> seed;   // unset: a seed drawn from the system
   // Headless, a shown test ad ends by itself; in a window it waits for Close or Skip.
   bool adsEndByThemselves = true;
+  // The settings panel shows the developer controls (the test ads, saving a recording).
+  bool developer = false;
 };
 
 class GameSession {
@@ -46,6 +48,7 @@ public:
   eng::Preferences& Prefs() { return *preferences_; }
   uint64_t Seed() const { return seed_; }
   const std::filesystem::path& ScenePath() const { return scenePath_; }
+  bool Developer() const { return developer_; }
 
   // What the session started from, taken as it opened (a recording keeps it): the hash
   // of the level file's bytes, and the save file and the preferences file as they were
@@ -66,6 +69,7 @@ private:
   std::unique_ptr<eng::Scene> scene_;
   std::filesystem::path scenePath_;
   uint64_t seed_ = 0;
+  bool developer_ = false;
   uint64_t levelHash_ = 0;
   std::optional<std::string> startingSave_, startingPreferences_;
 };

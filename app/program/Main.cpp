@@ -9,6 +9,7 @@
 #include "app/session/Recording.h"
 #include "app/session/SessionRecorder.h"
 #include "app/session/SessionReplayer.h"
+#include "app/window/WindowGeometry.h"
 #include "app/window/WindowRunner.h"
 #include "engine/core/Log.h"
 #include "engine/storage/AtomicFile.h"
@@ -161,6 +162,8 @@ app::WindowOptions WindowFor(const app::CommandLine& cl, const char* title) {
   window.frames = cl.frames.value_or(cl.screenshot.empty() ? 0 : 60);
   window.width = cl.width;
   window.height = cl.height;
+  window.sizeGiven = cl.sizeGiven;
+  window.developer = cl.developer;
   window.speed = static_cast<float>(cl.speed);
   window.seconds = cl.seconds;
   return window;
@@ -168,6 +171,7 @@ app::WindowOptions WindowFor(const app::CommandLine& cl, const char* title) {
 
 int RunInWindow(const app::CommandLine& cl, app::GameSession& session, app::SessionRecorder* recorder) {
   app::WindowOptions window = WindowFor(cl, "Burger Rush");
+  window.sizeFile = session.Data().File(app::WindowGeometry::kFileName);
   window.recorder = recorder;
   std::optional<app::AutoplayBot> bot;
   if (cl.autoplay) {
@@ -200,6 +204,7 @@ int main(int argc, char** argv) {
   options.dataDir = cl.dataDir;
   options.fresh = cl.fresh;
   options.seed = cl.seed;
+  options.developer = cl.developer;
   options.adsEndByThemselves = cl.headless;
   app::GameSession session;
   if (!session.Open(options, error)) {

@@ -14,7 +14,14 @@ namespace {
 
 using Damaged = ByteReader::Damaged;
 
-enum HeaderFlags : uint8_t { kAdsEnd = 0x01, kHasSave = 0x02, kHasPreferences = 0x04, kChecked = 0x08, kKnownHeader = 0x0f };
+enum HeaderFlags : uint8_t {
+  kAdsEnd = 0x01,
+  kHasSave = 0x02,
+  kHasPreferences = 0x04,
+  kChecked = 0x08,
+  kDeveloper = 0x10,
+  kKnownHeader = 0x1f
+};
 
 constexpr size_t kMagicSize = sizeof(Recording::kMagic) - 1;
 
@@ -24,7 +31,8 @@ void EncodeHeader(ByteWriter& out, const RecordingHeader& h) {
   out.Str(h.levelName);
   out.U64(h.seed);
   out.U8(static_cast<uint8_t>((h.adsEndByThemselves ? kAdsEnd : 0) | (h.save ? kHasSave : 0) |
-                              (h.preferences ? kHasPreferences : 0) | (h.checked ? kChecked : 0)));
+                              (h.preferences ? kHasPreferences : 0) | (h.checked ? kChecked : 0) |
+                              (h.developer ? kDeveloper : 0)));
   if (h.save) out.Str(*h.save);
   if (h.preferences) out.Str(*h.preferences);
 }
@@ -39,6 +47,7 @@ RecordingHeader DecodeHeader(ByteReader& in) {
   if (flags & ~kKnownHeader) throw Damaged("the header has flags this build does not know");
   h.adsEndByThemselves = flags & kAdsEnd;
   h.checked = flags & kChecked;
+  h.developer = flags & kDeveloper;
   if (flags & kHasSave) h.save = in.Str();
   if (flags & kHasPreferences) h.preferences = in.Str();
   return h;

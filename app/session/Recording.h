@@ -57,6 +57,7 @@ struct RecordingHeader {
   uint64_t seed = 0;
   bool adsEndByThemselves = true;
   bool checked = false;       // the session ran with the check mode (a replay checks too)
+  bool developer = false;     // the settings panel showed the developer controls
   std::optional<std::string> save;         // "savegame.json" as the session started (none: a new game)
   std::optional<std::string> preferences;  // "preferences.json" as the session started
 };

@@ -25,6 +25,7 @@ SessionRecorder::SessionRecorder(GameSession& session, bool checked) : session_(
   h.levelName = session.ScenePath().string();
   h.seed = session.Seed();
   h.adsEndByThemselves = session.Ads().Settings().endsByItself;
+  h.developer = session.Developer();
   h.save = session.StartingSave();
   h.preferences = session.StartingPreferences();
   session.Ads().SetDeliveryObserver([this](const std::string& what) { pending_.adResults.push_back(what); });

@@ -116,8 +116,8 @@ bool WebPage::ParseQuery(const std::string& query, CommandLine& out, std::string
     if (part.empty()) continue;
     const size_t eq = part.find('=');
     const std::string name = part.substr(0, eq);
-    if (name != "autoplay" && name != "seed" && name != "fresh") {
-      error = fmt::format("the page has no option '{}' (it knows autoplay, seed=N and fresh)", name);
+    if (name != "autoplay" && name != "seed" && name != "fresh" && name != "dev") {
+      error = fmt::format("the page has no option '{}' (it knows autoplay, seed=N, fresh and dev)", name);
       return false;
     }
     // Said in the address's own terms: the command line's words (flags, "--") are not the page's.
@@ -147,6 +147,7 @@ bool WebPage::Start(std::string& error) {
   session.fresh = options_.fresh;
   session.seed = options_.seed;
   session.adsEndByThemselves = false;
+  session.developer = options_.developer;
   if (!session_.Open(session, error)) return false;
   if (!canvas_.Open(error)) return false;
 

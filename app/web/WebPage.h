@@ -49,7 +49,8 @@ public:
   static constexpr const char* kFontPath = "/game/DejaVuSans.ttf";
 
   // The page's options as a command line: "?autoplay&seed=7" is "--autoplay --seed 7".
-  // Only what makes sense in a page is accepted (autoplay, seed, fresh); the page plays in
+  // Only what makes sense in a page is accepted (autoplay, seed, fresh, and dev: the
+  // settings panel's developer controls, which stay in the address); the page plays in
   // real time, as the window does.
   static bool ParseQuery(const std::string& query, CommandLine& out, std::string& error);
 

@@ -27,8 +27,12 @@ bool SdlWindow::TryContext(const WindowConfig& config, bool es, int samples) {
   SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples);
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (config.hidden) flags |= SDL_WINDOW_HIDDEN;
-  window_ = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, config.width,
-                             config.height, flags);
+  WindowGeometry::Bounds at{SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, config.width, config.height};
+  SDL_Rect usable;
+  if (config.fitToDisplay && SDL_GetDisplayUsableBounds(0, &usable) == 0)
+    at = WindowGeometry::Fit({config.width, config.height}, {usable.x, usable.y, usable.w, usable.h},
+                             WindowGeometry::kLikelyFrame);
+  window_ = SDL_CreateWindow(config.title.c_str(), at.x, at.y, at.width, at.height, flags);
   if (!window_) return false;
   context_ = SDL_GL_CreateContext(window_);
   if (!context_) {
@@ -77,6 +81,12 @@ eng::Vec2 SdlWindow::PixelsPerPoint() const {
   SDL_GetWindowSize(window_, &w, &h);
   const eng::Vec2 d = DrawableSize();
   return {w > 0 ? d.x / static_cast<float>(w) : 1.0f, h > 0 ? d.y / static_cast<float>(h) : 1.0f};
+}
+
+WindowGeometry::Size SdlWindow::PointSize() const {
+  WindowGeometry::Size size;
+  SDL_GetWindowSize(window_, &size.width, &size.height);
+  return size;
 }
 
 int SdlWindow::RefreshRate() const {

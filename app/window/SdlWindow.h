@@ -2,6 +2,8 @@
 // The game window and its OpenGL context. Desktop gets an OpenGL 3.3 core context (the
 // renderer keeps to what OpenGL ES 3.0 has); phones and browsers, or a desktop without
 // 3.3, get OpenGL ES 3.0. Multisampling is asked for and dropped if the driver refuses.
+#include "app/window/WindowGeometry.h"
+
 #include "render/GlProgram.h"
 
 #include "engine/core/MathUtil.h"
@@ -17,6 +19,8 @@ struct WindowConfig {
   int width = 1280;   // screen points; the drawable may have more pixels on dense screens
   int height = 720;
   bool hidden = false;
+  // Scaled down (its shape kept) and centred where it fits the display's usable area.
+  bool fitToDisplay = true;
   int multisample = 4;
   bool vsync = true;
 };
@@ -35,6 +39,8 @@ public:
   // Size of the picture in pixels, and pixels per window point (for mouse positions).
   eng::Vec2 DrawableSize() const;
   eng::Vec2 PixelsPerPoint() const;
+  // Size of the window in screen points, as the player left it.
+  WindowGeometry::Size PointSize() const;
   void Swap() { SDL_GL_SwapWindow(window_); }
   // Frames per second of the display the window is on; 0 when the display does not say.
   int RefreshRate() const;

@@ -4,6 +4,7 @@
 #include "app/window/FramePacer.h"
 #include "app/window/SdlAudioOutput.h"
 #include "app/window/SdlWindow.h"
+#include "app/window/WindowGeometry.h"
 
 #include "render/OffscreenTarget.h"
 #include "render/Screenshot.h"
@@ -15,6 +16,7 @@
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <string_view>
 
 namespace app {
 
@@ -42,6 +44,8 @@ private:
   bool Frame();
   bool Handle(const SDL_Event& e);
   void Recheck();
+  render::ScreenNotice Overlay() const;
+  void RememberSize();
   eng::Vec2 MousePoint(int x, int y) const { return eng::Vec2(static_cast<float>(x), static_cast<float>(y)) * window_.PixelsPerPoint(); }
   int FingerId(SDL_FingerID finger);
   SteeringKeys Keys() const;
@@ -55,6 +59,8 @@ private:
   int nextFinger_ = 1;
   bool focused_ = true, minimized_ = false, background_ = false;
   bool onlyNotice_ = false;
+  bool paused_ = false, controls_ = false;  // by P or Pause; the list of controls shows
+  bool redraw_ = false;                     // paused, the picture is due again
   Uint64 lastCounter_ = 0;
 };
 
@@ -62,9 +68,19 @@ bool WindowSession::Open(std::string& error) {
   const bool screenshot = !options_.screenshot.empty();
   WindowConfig config;
   config.title = options_.title;
-  config.width = std::max(1, options_.width);
-  config.height = std::max(1, options_.height);
+  WindowGeometry::Size size{std::max(1, options_.width), std::max(1, options_.height)};
+  if (!screenshot && !options_.sizeGiven && !options_.sizeFile.empty()) {
+    std::string problem;
+    if (const std::optional<WindowGeometry::Size> kept = WindowGeometry::Read(options_.sizeFile, problem))
+      size = *kept;
+    else if (!problem.empty())
+      eng::Log::Warning("The window opens at {}x{}: the size it was left at is not used ({})", size.width, size.height,
+                        problem);
+  }
+  config.width = size.width;
+  config.height = size.height;
   config.hidden = screenshot;
+  config.fitToDisplay = !screenshot;
   config.multisample = screenshot ? 0 : options_.multisample;
   config.vsync = options_.vsync && !screenshot;
   if (!window_.Open(config, error)) return false;
@@ -122,14 +138,44 @@ int WindowSession::RunInteractive() {
   lastCounter_ = SDL_GetPerformanceCounter();
   while (Frame()) {
   }
+  RememberSize();
   return 0;
 }
 
+void WindowSession::RememberSize() {
+  if (options_.sizeFile.empty() || options_.sizeGiven) return;
+  std::string error;
+  if (!WindowGeometry::Write(options_.sizeFile, window_.PointSize(), error))
+    eng::Log::Warning("The window's size is not remembered: {}", error);
+}
+
+render::ScreenNotice WindowSession::Overlay() const {
+  render::ScreenNotice notice;
+  if (controls_) {
+    notice.title = "Controls";
+    notice.rows = {{"W A S D, arrow keys", "walk"},
+                   {"Mouse: hold and drag", "steer, as with the joystick"},
+                   {"Click", "press a button"},
+                   {"P, Pause", "pause, play on"},
+                   {"F1, ?", "this list"},
+                   {"Esc", "quit (the game is saved)"}};
+    if (options_.developer) notice.rows.push_back({"F9", "save the recording so far"});
+    notice.hint = "F1, ? or Esc closes the list";
+  } else if (!loop_.IsActive()) {
+    notice.title = "Paused";
+    notice.hint = paused_ ? "P: play on      F1: the controls" : "Back in the window, the game plays on";
+  }
+  return notice;
+}
+
 void WindowSession::Recheck() {
-  const bool active = focused_ && !minimized_ && !background_;
-  if (active == loop_.IsActive()) return;
-  lastCounter_ = SDL_GetPerformanceCounter();
-  loop_.SetActive(active);
+  const bool active = focused_ && !minimized_ && !background_ && !paused_ && !controls_;
+  if (active != loop_.IsActive()) {
+    lastCounter_ = SDL_GetPerformanceCounter();
+    loop_.SetActive(active);
+  }
+  loop_.SetOverlay(Overlay());
+  redraw_ = true;
 }
 
 int WindowSession::FingerId(SDL_FingerID finger) {
@@ -154,9 +200,33 @@ bool WindowSession::Handle(const SDL_Event& e) {
     case SDL_QUIT:
     case SDL_APP_TERMINATING:
       return false;
-    case SDL_KEYDOWN:
-      if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) return false;
-      if (e.key.keysym.sym == SDLK_F9 && !e.key.repeat) loop_.SaveRecording();
+    case SDL_KEYDOWN: {
+      const SDL_Keycode key = e.key.keysym.sym;
+      if (key == SDLK_ESCAPE && controls_) {
+        controls_ = false;
+        Recheck();
+        break;
+      }
+      if (key == SDLK_ESCAPE || key == SDLK_AC_BACK) return false;
+      if (e.key.repeat) break;
+      if (key == SDLK_F9) loop_.SaveRecording();
+      if (key == SDLK_p || key == SDLK_PAUSE) {
+        paused_ = controls_ || !paused_;  // from the list, P leaves the game paused
+        controls_ = false;
+        Recheck();
+      }
+      if (key == SDLK_F1) {
+        controls_ = !controls_;
+        Recheck();
+      }
+      break;
+    }
+    case SDL_TEXTINPUT:
+      // "?" wherever the keyboard puts it.
+      if (std::string_view(e.text.text) == "?") {
+        controls_ = !controls_;
+        Recheck();
+      }
       break;
     case SDL_APP_WILLENTERBACKGROUND:
       background_ = true;
@@ -183,6 +253,7 @@ bool WindowSession::Handle(const SDL_Event& e) {
       Recheck();
       break;
     case SDL_MOUSEBUTTONDOWN:
+      if (!loop_.IsActive()) break;  // paused: the game takes no taps
       if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
         loop_.Down(0, MousePoint(e.button.x, e.button.y), size);
       break;
@@ -195,6 +266,7 @@ bool WindowSession::Handle(const SDL_Event& e) {
         loop_.Up(0, MousePoint(e.button.x, e.button.y), size);
       break;
     case SDL_FINGERDOWN:
+      if (!loop_.IsActive()) break;
       loop_.Down(FingerId(e.tfinger.fingerId), eng::Vec2(e.tfinger.x, e.tfinger.y) * size, size);
       break;
     case SDL_FINGERMOTION:
@@ -219,7 +291,13 @@ bool WindowSession::Frame() {
     }
   }
   if (!loop_.IsActive()) {
-    // Paused in the background: wait for the window to come back, drawing nothing.
+    // Paused: the still game under the notice, drawn again whenever the window shows more
+    // of it (uncovered, resized), until it plays on.
+    if (redraw_ && !minimized_) {
+      loop_.Draw(window_.DrawableSize());
+      window_.Swap();
+    }
+    redraw_ = false;
     SDL_WaitEventTimeout(nullptr, 100);
     return true;
   }

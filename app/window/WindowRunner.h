@@ -1,8 +1,13 @@
 #pragma once
 // Runs a loaded scene in a window: events to the joystick, the buttons and the touch
 // list, one Scene::Step per frame, the picture, the sound. Losing focus or being
-// minimised pauses the game (Scene::Pause(true)) until it is back; closing the window
-// ends it with Scene::Quit().
+// minimised pauses the game (Scene::Pause(true)) until it is back; so do P and the Pause
+// key until pressed again, and the list of controls (F1 or ?) while it shows. Paused, the
+// window shows the still game under "Paused" (or the list), drawn again whenever it is
+// uncovered or resized. Closing the window or Esc ends it with Scene::Quit().
+//
+// The window opens fitted to the display, at the size the player left it at unless the
+// command line names one.
 //
 // With `screenshot` set the window stays hidden: the scene steps `frames` times by
 // 1/60 s, each frame drawn off screen at width x height pixels, and the last picture is
@@ -10,6 +15,7 @@
 //
 // The ad service installed on the scene gets its Update once per frame before the step;
 // a TestAdService (made with endsByItself = false) is drawn and clicked here.
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -26,6 +32,12 @@ struct WindowOptions {
   std::string title = "Restaurant";
   int width = 1280;   // window size in screen points (a phone held upright: 405 x 720)
   int height = 720;
+  // Where the window keeps the size the player leaves it at (empty: nowhere). Unless
+  // `sizeGiven` (the command line named this run's size) it opens at that size, and
+  // keeps the size it is left at.
+  std::filesystem::path sizeFile;
+  bool sizeGiven = false;
+  bool developer = false;  // the list of controls names the developer's keys too
   bool sound = true;  // open a sound device
   float speed = 1.0f; // game seconds per real second
   int multisample = 4;

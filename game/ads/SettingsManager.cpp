@@ -1,5 +1,6 @@
 #include "game/ads/SettingsManager.h"
 
+#include "engine/scene/GameObject.h"
 #include "engine/ui/Image.h"
 
 namespace game {
@@ -10,6 +11,7 @@ eng::Preferences& SettingsManager::Store() {
 }
 
 void SettingsManager::OnStart() {
+  if (developerControls) developerControls->SetActive(developer_);
   if (!HasRequiredFields()) return;  // built without its button: the setting is left alone
   isSoundEnabled = Store().GetInt(kSoundKey, 1) == 1;
   UpdateButtonVisual(isSoundEnabled);

@@ -5,6 +5,9 @@
 // play whatever the setting.
 // The vibration switch (optional) is kept the same way under "VibrationEnabled"; a
 // platform that can vibrate reads it.
+// The developer controls (optional: the test ads, saving a recording) are a block of the
+// panel that players never see: it shows only when the game was started with the
+// developer switch (SetDeveloper before the first frame).
 #include "engine/audio/AudioSource.h"
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/ComponentRegistry.h"
@@ -31,6 +34,7 @@ public:
   eng::Ref<eng::Button> vibrationButton;
   std::string vibrationOffSprite;
   std::string vibrationOnSprite;
+  eng::Ref<eng::GameObject> developerControls;
 
   static void Fields(eng::FieldList<SettingsManager>& f) {
     f.required("soundButton", &SettingsManager::soundButton)
@@ -40,6 +44,7 @@ public:
         .add("vibrationButton", &SettingsManager::vibrationButton)
         .add("vibrationOffSprite", &SettingsManager::vibrationOffSprite)
         .add("vibrationOnSprite", &SettingsManager::vibrationOnSprite)
+        .add("developerControls", &SettingsManager::developerControls)
         .action("ToggleSound", &SettingsManager::ToggleSound)
         .action("ToggleVibration", &SettingsManager::ToggleVibration);
   }
@@ -47,6 +52,9 @@ public:
   // The app's preference store, set before the first frame. Without one the component
   // opens the store in the current folder when it first needs it.
   void SetPreferences(std::shared_ptr<eng::Preferences> preferences) { preferences_ = std::move(preferences); }
+
+  // Whether the developer controls show (the --dev switch); off unless set.
+  void SetDeveloper(bool developer) { developer_ = developer; }
 
   void OnStart() override;
 
@@ -65,6 +73,7 @@ private:
 
   bool isSoundEnabled = true;
   bool isVibrationEnabled = true;
+  bool developer_ = false;
   std::shared_ptr<eng::Preferences> preferences_;
 };
 

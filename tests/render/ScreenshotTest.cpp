@@ -11,6 +11,10 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Rect.h"
 #include "engine/ui/Renderer.h"
+#include "engine/ui/Text.h"
+#include "engine/storage/Preferences.h"
+#include "game/ads/SettingsManager.h"
+#include "game/persistence/SaveManager.h"
 #include "game/GameComponents.h"
 
 #include <fmt/format.h>
@@ -282,7 +286,7 @@ TEST_P(LevelShots, TheHudStaysOnScreenApartAndLargeEnoughToTouch) {
   scene.FindPath("HUD/SettingsPanel")->SetActive(true);
   ExpectOnScreen(FrameOf("HUD/SettingsPanel", Size()), "settings panel");
   const auto buttons = Buttons();
-  EXPECT_GE(buttons.size(), 9u) << "the corner button, the ad offer, the sound switch, five test-ad buttons, close";
+  EXPECT_GE(buttons.size(), 5u) << "the corner button, the ad offer, the sound and vibration switches, close";
   for (const auto& [path, size] : buttons) {
     EXPECT_GE(size.x, 44.0f) << path;
     EXPECT_GE(size.y, 44.0f) << path;
@@ -299,6 +303,62 @@ TEST_P(LevelShots, TheHudStaysOnScreenApartAndLargeEnoughToTouch) {
   auto cream = [](Rgb c) { return c.r > 0.9f && c.g > 0.88f && c.b > 0.82f; };
   EXPECT_GT(Share(panel.picture, FrameOf("HUD/SettingsPanel", Size()), cream), 0.5f);
   ExpectOnScreen(FrameOf("HUD/SettingsPanel/Sound/Toggle", Size()), "sound switch");
+}
+
+// Open, the settings panel shows a player the settings, each on a row of its own, and that
+// the game stands still; the test ads and saving a recording show only with the developer
+// switch, and then on screen too, large enough to touch and clear of the settings.
+TEST_P(LevelShots, TheSettingsPanelShowsPlayersTheirSettingsAndDevelopersTheirTools) {
+  scene.FindPath("HUD/SettingsPanel")->SetActive(true);
+  auto texts = [&] {
+    std::vector<std::pair<std::string, render::UiFrame>> out;
+    for (const eng::Canvas* canvas : render::RootCanvases(scene, false))
+      render::VisitCanvas(canvas->Owner(), render::ScreenFrame(Size()), [&](const eng::GameObject& o, const render::UiFrame& f) {
+        if (const auto* t = o.GetComponent<eng::Text>()) out.emplace_back(t->text, f);
+      });
+    return out;
+  };
+  const std::vector<std::string> developerWords = {"banner", "full-screen", "recording", "Test ads", "test ads"};
+  auto developerTexts = [&] {
+    std::vector<std::string> out;
+    for (const auto& [text, frame] : texts())
+      for (const std::string& word : developerWords)
+        if (text.find(word) != std::string::npos) out.push_back(text);
+    return out;
+  };
+  EXPECT_EQ(developerTexts(), std::vector<std::string>{}) << "developer controls shown to a player";
+  const render::UiFrame panel = FrameOf("HUD/SettingsPanel", Size());
+  ExpectOnScreen(panel, "settings panel");
+  const render::UiFrame sound = FrameOf("HUD/SettingsPanel/Sound", Size());
+  const render::UiFrame vibration = FrameOf("HUD/SettingsPanel/Vibration", Size());
+  EXPECT_TRUE(sound.Max().y <= vibration.Min().y || vibration.Max().y <= sound.Min().y) << "sound and vibration share a row";
+  bool paused = false;
+  for (const auto& [text, frame] : texts())
+    if (text == "Paused" && frame.Min().x >= panel.Min().x && frame.Max().x <= panel.Max().x &&
+        frame.Min().y >= panel.Min().y && frame.Max().y <= panel.Max().y)
+      paused = true;
+  EXPECT_TRUE(paused) << "the panel pauses the game and does not say so";
+
+  auto* settings = scene.FindFirst<game::SettingsManager>();
+  ASSERT_NE(settings, nullptr);
+  ASSERT_TRUE(settings->developerControls);
+  settings->SetDeveloper(true);
+  // The first frame also loads and writes the save and reads the preferences: in the test's folder.
+  settings->SetPreferences(std::make_shared<eng::Preferences>(eng::DataFolder(folder)));
+  for (game::SaveManager* saves : scene.FindAll<game::SaveManager>()) saves->SetDataFolder(folder);
+  scene.Step(0.0f);
+  EXPECT_GE(developerTexts().size(), 6u) << "three banner buttons, two full-screen ad buttons, saving a recording";
+  const render::UiFrame tools = FrameOf(settings->developerControls->Path(), Size());
+  ExpectOnScreen(tools, "developer controls");
+  EXPECT_FALSE(Overlap(tools, panel));
+  size_t toolButtons = 0;
+  for (const auto& [path, size] : Buttons())
+    if (path.rfind(settings->developerControls->Path() + "/", 0) == 0) {
+      ++toolButtons;
+      EXPECT_GE(size.x, 44.0f) << path;
+      EXPECT_GE(size.y, 44.0f) << path;
+    }
+  EXPECT_EQ(toolButtons, 6u);
 }
 
 TEST_P(LevelShots, NoSignCoversTheCookAtTheGrillOrTheSellStation) {

@@ -94,7 +94,7 @@ test('the arrow keys and WASD steer on a desktop', async () => {
   }
 });
 
-test('F9 and the settings panel\'s button download a recording the desktop build replays', async () => {
+test('F9 and, with ?dev, the settings panel\'s button download a recording the desktop build replays', async () => {
   const { execFileSync } = require('node:child_process');
   const fs = require('node:fs');
   const os = require('node:os');
@@ -105,7 +105,7 @@ test('F9 and the settings panel\'s button download a recording the desktop build
   try {
     const page = await browser.newPage({ viewport: { width: 800, height: 450 } });
     const lines = h.watchConsole(page);
-    await page.goto(server.url + '?autoplay');
+    await page.goto(server.url + '?autoplay&dev');
     const centre = (s, name) => {
       const e = s.hud.find((x) => x.name === name);
       assert.ok(e, `no ${name} in ${JSON.stringify(s.hud.map((x) => x.name))}`);
@@ -115,9 +115,9 @@ test('F9 and the settings panel\'s button download a recording the desktop build
       ['F9', async () => { await page.keyboard.press('F9'); }],
       ['the button', async () => {
         await page.mouse.click(...centre(await h.status(page), 'HUD/SettingsButton'));
-        const open = await h.waitFor(page, (s) => s.hud.some((e) => e.name === 'HUD/SettingsPanel/SaveRecording'),
+        const open = await h.waitFor(page, (s) => s.hud.some((e) => e.name === 'HUD/SettingsPanel/Developer/SaveRecording'),
                                      'the settings panel');
-        await page.mouse.click(...centre(open, 'HUD/SettingsPanel/SaveRecording'));
+        await page.mouse.click(...centre(open, 'HUD/SettingsPanel/Developer/SaveRecording'));
       }],
     ];
     for (const [way, save] of ways) {
@@ -250,6 +250,8 @@ test('a phone held upright (390 x 844 at 3x) shows the whole interface, sharp', 
     const opened = await h.waitFor(page, (t) => t.hud.some((e) => e.name.startsWith('HUD/SettingsPanel/')),
                                    'the settings panel');
     onScreen(opened);
+    // A player's panel: the developer controls come only with ?dev.
+    assert.ok(!opened.hud.some((e) => e.name.startsWith('HUD/SettingsPanel/Developer')), 'developer controls shown');
     // Turned to landscape, the picture follows.
     await page.setViewportSize({ width: 844, height: 390 });
     await h.waitFor(page, (t) => t.size[0] === 2532 && t.size[1] === 1170, 'the turned picture');

@@ -1,6 +1,8 @@
 #include "app/frontend/PointerRouter.h"
+#include "app/program/GameSession.h"
 
 #include "render/AdOverlay.h"
+#include "render/UiLayout.h"
 
 #include "engine/ads/TestAdService.h"
 #include "engine/input/Camera.h"
@@ -8,6 +10,7 @@
 #include "engine/input/Joystick.h"
 #include "engine/physics/Collider.h"
 #include "engine/scene/Scene.h"
+#include "engine/storage/TempFolder.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
@@ -108,6 +111,79 @@ TEST_F(PointerRouterTest, ADragThatStartsOnAButtonDoesNotPressIt) {
     router.Up(scene, 1, at, c.screen);
     EXPECT_EQ(clicks, c.clicks) << c.screen.x << " wide, slid " << c.slide;
   }
+}
+
+// A thumb that comes down on a button over the floor (the x2 offer where the right thumb
+// steers) and slides steers from there; a tap still presses it. A drag from a button on a
+// panel, or while another finger steers, steers nothing.
+TEST_F(PointerRouterTest, ADragThatStartsOnAButtonOverTheFloorSteers) {
+  router.Down(scene, 1, {50, 50}, kScreen);
+  router.Move(scene, 1, {50 + stick->radius, 50}, kScreen);
+  EXPECT_TRUE(stick->IsHeld());
+  EXPECT_EQ(stick->BasePosition(), Vec2(50, 50));
+  EXPECT_FLOAT_EQ(stick->Horizontal(), 1.0f);
+  EXPECT_EQ(router.Pressed(), nullptr);
+  router.Up(scene, 1, {50, 50}, kScreen);
+  EXPECT_FALSE(stick->IsHeld());
+  EXPECT_EQ(clicks, 0);
+
+  router.Down(scene, 2, {600, 400}, kScreen);  // another finger steers already
+  router.Down(scene, 3, {50, 50}, kScreen);
+  router.Move(scene, 3, {50, 50 + stick->radius}, kScreen);
+  EXPECT_EQ(stick->BasePosition(), Vec2(600, 400));
+  EXPECT_FLOAT_EQ(stick->Vertical(), 0.0f);
+  router.Up(scene, 3, {50, 50}, kScreen);
+  router.Up(scene, 2, {600, 400}, kScreen);
+
+  auto& panel = scene.CreateObject("Panel", scene.FindPath("Hud"));
+  auto& r = panel.AddComponent<eng::Rect>();
+  r.anchor = r.pivot = {0, 0};
+  r.size = {300, 300};
+  panel.AddComponent<eng::Image>();
+  scene.FindPath("Hud/Button")->transform.SetParent(&panel);
+  router.Down(scene, 4, {50, 50}, kScreen);
+  router.Move(scene, 4, {50 + stick->radius, 50}, kScreen);
+  EXPECT_FALSE(stick->IsHeld()) << "a panel's button";
+  router.Up(scene, 4, {50, 50}, kScreen);
+  EXPECT_EQ(clicks, 0);
+}
+
+// In the restaurant itself: the x2 offer sits where a right thumb steers, and a thumb that
+// comes down on it and slides for 0.8 s walks the cook.
+TEST(PointerRouterLevel, ADragThatStartsOnTheAdOfferWalksTheCook) {
+  TempFolder folder;
+  app::SessionOptions options;
+  options.dataDir = folder.Path();
+  options.fresh = true;
+  options.seed = 1;
+  app::GameSession session;
+  std::string error;
+  ASSERT_TRUE(session.Open(options, error)) << error;
+  eng::Scene& scene = session.Scene();
+  scene.GetInput().screenSize = kScreen;
+  scene.Step(1.0f / 60.0f);
+  eng::GameObject* offer = scene.FindPath("HUD/AdOffer");
+  ASSERT_NE(offer, nullptr);
+  offer->SetActive(true);
+  Vec2 at{0.0f};
+  for (const eng::Canvas* canvas : render::RootCanvases(scene, false))
+    render::VisitCanvas(canvas->Owner(), render::SafeScreenFrame(scene, kScreen),
+                        [&](const eng::GameObject& o, const render::UiFrame& f) {
+                          if (&o == offer) at = 0.5f * (f.Min() + f.Max());
+                        });
+  ASSERT_GT(at.x, 0.5f * kScreen.x) << "the offer is on the right";
+  const std::vector<eng::GameObject*> players = scene.FindWithTag("Player");
+  ASSERT_EQ(players.size(), 1u);
+  const eng::Vec3 from = players[0]->transform.Position();
+  app::PointerRouter router;
+  router.Down(scene, 1, at, kScreen);
+  for (int frame = 1; frame <= 48; ++frame) {
+    router.Move(scene, 1, at - Vec2(std::min(frame, 10) * 12.0f, 0.0f), kScreen);
+    scene.Step(1.0f / 60.0f);
+  }
+  router.Up(scene, 1, at, kScreen);
+  const eng::Vec3 moved = players[0]->transform.Position() - from;
+  EXPECT_GT(glm::length(eng::Vec2(moved.x, moved.z)), 2.0f) << "the cook walked " << glm::length(eng::Vec2(moved.x, moved.z));
 }
 
 TEST_F(PointerRouterTest, OneFingerSteersTheJoystickAndEveryTouchReachesTheScene) {

@@ -27,6 +27,8 @@ TEST(CommandLine, NoFlagsOpenTheWindowOnTheBuiltInLevel) {
   EXPECT_TRUE(c.scene.empty());
   EXPECT_FALSE(c.frames.has_value());
   EXPECT_FALSE(c.check);
+  EXPECT_FALSE(c.developer);
+  EXPECT_FALSE(c.sizeGiven);
   EXPECT_EQ(c.width, 1280);
   EXPECT_EQ(c.height, 720);
 }
@@ -45,7 +47,13 @@ TEST(CommandLine, ReadsTheWindowSizeAndThePortraitShortcut) {
     const app::CommandLine cl = Parsed(c.args);
     EXPECT_EQ(cl.width, c.width) << c.args[0];
     EXPECT_EQ(cl.height, c.height) << c.args[0];
+    EXPECT_TRUE(cl.sizeGiven) << c.args[0];
   }
+}
+
+TEST(CommandLine, TheDeveloperSwitchGoesWithTheWindow) {
+  EXPECT_TRUE(Parsed({"--dev"}).developer);
+  EXPECT_TRUE(Parsed({"--dev", "--screenshot", "a.png"}).developer);
 }
 
 TEST(CommandLine, ReadsEveryHeadlessFlag) {
@@ -137,6 +145,9 @@ TEST(CommandLine, MistakesAreNamedClearly) {
       {{"--size", "390x844", "--portrait"}, "--portrait is --size 720x1280: give one of them"},
       {{"--headless", "--portrait"}, "--portrait needs the window: leave out --headless"},
       {{"--portrait=yes"}, "--portrait takes no value"},
+      {{"--headless", "--dev"}, "--dev needs the window: leave out --headless"},
+      {{"--dev=1"}, "--dev takes no value"},
+      {{"--replay", "r.replay", "--dev"}, "--dev does not go with --replay: the recording holds the whole session"},
   };
   for (const auto& c : cases) {
     app::CommandLine out;
@@ -150,7 +161,7 @@ TEST(CommandLine, UsageNamesEveryFlag) {
   const std::string usage = app::CommandLine::Usage();
   for (const char* flag : {"--headless", "--autoplay", "--seconds", "--speed", "--seed", "--data-dir", "--fresh",
                            "--summary-json", "--scene", "--screenshot", "--frames", "--size", "--portrait", "--record",
-                           "--replay", "--help"})
+                           "--replay", "--dev", "--help"})
     EXPECT_NE(usage.find(flag), std::string::npos) << flag;
 }
 

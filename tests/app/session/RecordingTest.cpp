@@ -89,6 +89,7 @@ app::Recording Sample() {
   r.header.seed = 18446744073709551615ull;
   r.header.adsEndByThemselves = false;
   r.header.checked = true;
+  r.header.developer = true;
   r.header.save = R"({"playerMoney": 1250.0})";
   r.header.preferences = std::nullopt;
   for (const RecordedFrame& f : SampleFrames()) r.Append(f);
@@ -106,6 +107,7 @@ TEST(Recording, EveryFrameComesBackAsItWentIn) {
   EXPECT_EQ(back.header.seed, r.header.seed);
   EXPECT_EQ(back.header.adsEndByThemselves, false);
   EXPECT_EQ(back.header.checked, true);
+  EXPECT_EQ(back.header.developer, true);
   EXPECT_EQ(back.header.save, r.header.save);
   EXPECT_EQ(back.header.preferences, std::nullopt);
   const std::vector<RecordedFrame> in = SampleFrames(), out = back.Frames();

@@ -40,8 +40,9 @@ struct Played {
 // hitch of 100 ms (the longest frame the window counts) or a frame of no time; the app
 // goes to the background and back, the screen is tapped, and the rewarded ad is watched
 // once it is offered (closed by its viewer button, as in the window).
-Played PlayLikeAPerson(const std::filesystem::path& data, uint64_t seed, int frames) {
+Played PlayLikeAPerson(const std::filesystem::path& data, uint64_t seed, int frames, bool developer = false) {
   app::SessionOptions options;
+  options.developer = developer;
   options.dataDir = data;
   options.fresh = true;
   options.seed = seed;
@@ -148,6 +149,20 @@ TEST_F(ReplayTest, APersonsSessionReplaysToTheSameHashesAndSummary) {
   EXPECT_EQ(replayer.HashesCompared(), HashedFrames(live.recording).size());
   EXPECT_GT(replayer.HashesCompared(), 50u);
   EXPECT_EQ(app::HeadlessRunner::SummaryJson(replayed), app::HeadlessRunner::SummaryJson(live.summary));
+}
+
+// The developer switch shows the settings panel's tools, which is part of how the scene
+// stands: the replay of such a session shows them too.
+TEST_F(ReplayTest, ADevelopersSessionReplaysAsItWasPlayed) {
+  const Played live = PlayLikeAPerson(folder.Path() / "live", 5, 900, true);
+  EXPECT_TRUE(live.recording.header.developer);
+  app::SessionReplayer replayer;
+  std::string error;
+  ASSERT_TRUE(replayer.Open(app::Recording(live.recording), {}, error)) << error;
+  app::HeadlessRunner::Replay(replayer, {});
+  EXPECT_FALSE(replayer.Differs()) << replayer.Difference();
+  EXPECT_TRUE(replayer.Finished());
+  EXPECT_GT(replayer.HashesCompared(), 2u);
 }
 
 TEST_F(ReplayTest, AChangedHashIsFoundAtItsFrame) {
