@@ -1,6 +1,7 @@
 #pragma once
 // Draws one frame of a scene: the world from the main camera, the blob shadows, the
-// world-space canvases, then the screen-space canvases, the joystick while it is held and
+// world-space canvases, then the screen-space canvases, the arrow at the screen's edge to
+// a guide out of sight, the joystick while it is held and
 // the test ad's overlay. It only reads the scene.
 #include "render/Font.h"
 #include "render/GlApi.h"

@@ -18,12 +18,14 @@
 #include "game/GameComponents.h"
 #include "game/persistence/SaveManager.h"
 #include "game/service/Chair.h"
+#include "render/EdgeArrow.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 #include <unistd.h>
@@ -36,7 +38,7 @@ namespace {
 // chair nearest the west wall, at the door), "hud" (the ad offer ready and the bonus timer up)
 // or "panel" (the settings panel open).
 // A "-bare" ending hides every sign in the world before the picture. Prints where the
-// cook's chest and head land on the screen.
+// cook's chest and head land on the screen, and the edge arrow, if the guide is out of sight.
 void Stage(eng::Scene& scene, const std::string& what, eng::Vec2 screen, const std::filesystem::path& saves) {
   scene.GetInput().screenSize = screen;
   // A new game, saved where the test cleans up; the first frame loads it.
@@ -87,6 +89,8 @@ void Stage(eng::Scene& scene, const std::string& what, eng::Vec2 screen, const s
         camera->WorldToScreen(feet + eng::Vec3(0, 1.6f, 0), screen, head))
       std::printf("cook at %.1f %.1f %.1f %.1f\n", chest.x, chest.y, head.x, head.y);
   }
+  if (const std::optional<render::EdgeArrow> edge = render::EdgeArrow::For(scene, screen))
+    std::printf("edge arrow at %.1f %.1f %.1f\n", edge->center.x, edge->center.y, edge->size);
 }
 
 // --shot SCENE OUT WIDTH HEIGHT FRAMES [ads|stick|grow|MOMENT]: "ads" shows the test ad and

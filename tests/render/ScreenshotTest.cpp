@@ -326,6 +326,20 @@ TEST_P(LevelShots, NoSignCoversTheCookAtTheGrillOrTheSellStation) {
   }
 }
 
+// With the cook at the door the next step of the guide (the grill's feeder) is out of
+// sight: the arrow at the screen's edge is drawn, in the guide's yellow.
+TEST_P(LevelShots, AGuideOutOfSightHasItsArrowAtTheScreensEdge) {
+  const auto shot = Moment("door");
+  ASSERT_FALSE(shot.picture.rgb.empty());
+  float x = 0, y = 0, side = 0;
+  const size_t at = shot.output.find("edge arrow at ");
+  ASSERT_NE(at, std::string::npos) << "no edge arrow for a guide out of sight\n" << shot.output;
+  ASSERT_EQ(std::sscanf(shot.output.c_str() + at, "edge arrow at %f %f %f", &x, &y, &side), 3);
+  const render::UiFrame box{Vec2(x, y) - Vec2(0.3f * side), Vec2(1.0f), Vec2(0.6f * side)};
+  const float yellow = Share(shot.picture, box, [](Rgb c) { return c.r > 0.85f && c.g > 0.6f && c.g < 0.92f && c.b < 0.35f; });
+  EXPECT_GT(yellow, 0.2f) << "at " << x << "," << y;
+}
+
 // A machine's status sign keeps its food icon, its MAX badge and its progress bar apart,
 // and keeps clear of the menu board behind the machines.
 TEST(LevelSigns, AMachinesStatusSignShowsItsIconMaxAndProgressApart) {
