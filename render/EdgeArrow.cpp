@@ -85,7 +85,19 @@ std::optional<EdgeArrow> EdgeArrow::Towards(const eng::Camera& camera, Vec2 scre
         if (to < inLo[along] || to > inHi[along] || !clear(c)) continue;
         if (!best || std::abs(to - arrow.center[along]) < std::abs((*best)[along] - arrow.center[along])) best = c;
       }
-    if (best) arrow.center = *best;
+    if (best) {
+      arrow.center = *best;
+    } else {
+      // The edge is full there: the arrow comes in from it, past the panels in the way.
+      const int across = 1 - along;
+      const bool down = arrow.center[across] < centre[across];
+      for (size_t tries = 0; tries < panels.size() && !clear(arrow.center); ++tries)
+        for (const UiFrame& f : panels) {
+          const Vec2 a = arrow.center - Vec2(0.5f * side), b = arrow.center + Vec2(0.5f * side);
+          if (Overlap(a, b, f))
+            arrow.center[across] = down ? f.Max()[across] + gap + 0.5f * side : f.Min()[across] - gap - 0.5f * side;
+        }
+    }
   }
   if (glm::length(at - arrow.center) > 1e-3f) arrow.direction = glm::normalize(at - arrow.center);
   return arrow;

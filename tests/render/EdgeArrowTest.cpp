@@ -60,11 +60,13 @@ protected:
     EXPECT_GE(lo.y, 0.0f) << what;
     EXPECT_LE(hi.x, Size().x) << what;
     EXPECT_LE(hi.y, Size().y) << what;
+    // At an edge: close to a side of the screen, or beside a panel that stands at one.
+    float edge = std::min({lo.x, lo.y, Size().x - hi.x, Size().y - hi.y});
     for (const render::UiFrame& f : render::HudPanels(S(), Size())) {
       EXPECT_FALSE(lo.x < f.Max().x && f.Min().x < hi.x && lo.y < f.Max().y && f.Min().y < hi.y)
           << what << ": under a panel at " << f.Min().x << "," << f.Min().y;
+      edge = std::min(edge, std::max({f.Min().x - hi.x, lo.x - f.Max().x, f.Min().y - hi.y, lo.y - f.Max().y}));
     }
-    const float edge = std::min({lo.x, lo.y, Size().x - hi.x, Size().y - hi.y});
     EXPECT_LT(edge, 0.1f * std::min(Size().x, Size().y)) << what;
     Vec2 at;
     ASSERT_TRUE(Lens().WorldToScreen(mark, Size(), at)) << what;
