@@ -113,7 +113,7 @@ std::optional<EdgeArrow> EdgeArrow::For(const eng::Scene& scene, Vec2 screenSize
 
 void EdgeArrow::Draw(UiPainter& painter, double time) const {
   const Vec2 across(direction.y, -direction.x);
-  const Vec2 at = center + direction * (0.08f * size * static_cast<float>(std::sin(time * 6.0)));
+  const Vec2 at = center + direction * (0.08f * size * std::sin(static_cast<float>(time) * 6.0f));
   // The sprite points down its own y axis: that axis is turned onto the direction.
   painter.SetPlane(eng::Vec3(at, 0.0f), eng::Vec3(across, 0.0f), eng::Vec3(direction, 0.0f));
   painter.DrawSprite("circle", Vec2(-0.5f * size), Vec2(0.5f * size), {0.0f, 0.0f, 0.0f, 0.3f});

@@ -48,7 +48,15 @@ void LoopGuide::Fields(eng::FieldList<LoopGuide>& f) {
       .add("floatFrequency", &LoopGuide::floatFrequency);
 }
 
-void LoopGuide::OnStart() { arrowRenderer = GetComponent<eng::Renderer>(); }
+void LoopGuide::OnStart() {
+  arrowRenderer = GetComponent<eng::Renderer>();
+  // The kind each machine's counter holds, read once from the counter's name.
+  items_.clear();
+  for (const auto& machine : machines) {
+    const BurgerFlyScript* feeder = machine ? machine->burgerFlyScript.Get() : nullptr;
+    items_.push_back(feeder && feeder->tableTransform ? SellStation::DetermineItemType(*feeder->tableTransform) : "");
+  }
+}
 
 std::optional<eng::Vec3> LoopGuide::JammedChair() const {
   if (!noChairSign || !player || !noChairSign->IsActiveInScene()) return std::nullopt;
@@ -73,13 +81,11 @@ std::optional<eng::Vec3> LoopGuide::NextWork() const {
   if (pile) return pile->OwnerTransform().Position();
 
   std::vector<Line> lines;
-  for (const auto& machine : machines) {
+  for (size_t i = 0; i < machines.size(); ++i) {
+    const BurgerMaker* machine = machines[i].Get();
     if (!machine || !machine->Owner().IsActiveInScene()) continue;
-    Line line{machine.Get(), machine->burgerFlyScript.Get(), nullptr, ""};
-    if (line.feeder && line.feeder->tableTransform) {
-      line.counter = line.feeder->tableTransform->GetComponent<TableInventory>();
-      line.item = SellStation::DetermineItemType(*line.feeder->tableTransform);
-    }
+    Line line{machine, machine->burgerFlyScript.Get(), nullptr, i < items_.size() ? items_[i] : ""};
+    if (line.feeder && line.feeder->tableTransform) line.counter = line.feeder->tableTransform->GetComponent<TableInventory>();
     lines.push_back(line);
   }
   const NpcOrderSystem* orders = GetScene().FindFirst<NpcOrderSystem>();

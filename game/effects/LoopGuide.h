@@ -18,6 +18,7 @@
 #include "engine/ui/Renderer.h"
 
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace game {
@@ -48,6 +49,7 @@ public:
 
 private:
   eng::Ref<eng::Renderer> arrowRenderer;
+  std::vector<std::string> items_;  // the kind of food each machine's counter holds
 };
 
 }  // namespace game

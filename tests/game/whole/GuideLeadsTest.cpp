@@ -17,6 +17,7 @@
 #include "game/production/BurgerMaker.h"
 #include "game/production/TableInventory.h"
 #include "game/service/Chair.h"
+#include "game/service/NpcOrderSystem.h"
 
 #include <gtest/gtest.h>
 
@@ -128,6 +129,28 @@ TEST_F(GuideLeads, WhileThePadCostsMoreThanTheWalletTheGuideLeadsToTheWorkThatEa
                                       Vec3(0, game::ArrowAboveObject::SignTop(*S().FindPath("BuySoda")), 0),
                   "the wallet holds the price");
   EXPECT_EQ(Shortfall(), "");
+}
+
+TEST_F(GuideLeads, WithAnOrderUpTheGuideLeadsToTheFoodItAsksFor) {
+  // The soda machine bought as well; the first customer reaches the cashier and orders.
+  for (const char* path : {"SodaMachine", "SodaFeeder"}) S().FindPath(path)->SetActive(true);
+  const auto* orders = S().FindFirst<game::NpcOrderSystem>();
+  ASSERT_NE(orders, nullptr);
+  for (int i = 0; i < 60 * 60 && orders->GetCurrentOrder().Quantity == 0; ++i) S().Step(kDt);
+  const std::string ordered = orders->GetCurrentOrder().Item;
+  ASSERT_TRUE(ordered == "Burger" || ordered == "Soda") << ordered;
+  const bool burger = ordered == "Burger";
+  // Food of the other kind on its counter does not serve this customer: cook what is asked.
+  S().FindPath(burger ? "ServiceCounter/tablesoda" : "ServiceCounter/tableburger")->GetComponent<game::TableInventory>()->AddItem();
+  Frames(2);
+  ExpectArrowOver(guide->Owner(), StandingPlace(burger ? "GrillStation/Grill" : "SodaMachine"), "cook the " + ordered);
+  // Made: to its counter, then sell it.
+  (burger ? S().FindPath("GrillStation/Grill") : S().FindPath("SodaMachine"))->GetComponent<game::BurgerMaker>()->CreateNewBurger();
+  Frames(2);
+  ExpectArrowOver(guide->Owner(), StandingPlace(burger ? "GrillStation/GrillFeeder" : "SodaFeeder"), "feed the " + ordered);
+  S().FindPath(burger ? "ServiceCounter/tableburger" : "ServiceCounter/tablesoda")->GetComponent<game::TableInventory>()->AddItem();
+  Frames(2);
+  ExpectArrowOver(guide->Owner(), StandingPlace("SellStation"), "sell the " + ordered);
 }
 
 TEST_F(GuideLeads, WhileCustomersWaitForAChairTheGuideLeadsToTheDirtyChairNearestTheCook) {
