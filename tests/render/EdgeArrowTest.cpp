@@ -1,7 +1,8 @@
 // The arrow at the screen's edge, on the four screens a phone game must fit: while the
-// guide's arrow is out of sight it sits wholly on the screen, clear of the interface's
-// panels, at the edge the guide lies beyond, and points at it; while the guide's arrow is
-// in sight there is none.
+// guide's arrow (or, after the first play, the arrow to a dirty chair that customers wait
+// for) is out of sight it sits wholly on the screen, clear of the interface's panels, at
+// the edge the guide lies beyond, and points at it; while the guide's arrow is in sight
+// there is none.
 #include "app/program/GameSession.h"
 #include "engine/input/Camera.h"
 #include "engine/input/Input.h"
@@ -9,6 +10,8 @@
 #include "engine/scene/Scene.h"
 #include "engine/storage/TempFolder.h"
 #include "game/effects/ArrowAboveObject.h"
+#include "game/effects/LoopGuide.h"
+#include "game/service/Chair.h"
 #include "render/EdgeArrow.h"
 #include "render/UiLayout.h"
 
@@ -80,7 +83,7 @@ protected:
   game::ArrowAboveObject* guide = nullptr;
 };
 
-TEST_P(EdgeArrowView, ThePickedUpStartingMoneyLeadsOnToTheGrillFromAnywhere) {
+TEST_P(EdgeArrowView, TheGuideIsPointedAtFromAnywhereItIsOutOfSight) {
   // The cook far from the first step: the starting money is out of sight.
   StandAt({24.0f, 1.5f, -8.0f});
   const std::optional<render::EdgeArrow> arrow = render::EdgeArrow::For(S(), Size());
@@ -89,10 +92,22 @@ TEST_P(EdgeArrowView, ThePickedUpStartingMoneyLeadsOnToTheGrillFromAnywhere) {
   // Beside it, the guide itself is in sight.
   StandAt(S().FindPath("StartMony")->transform.Position() + Vec3(0.0f, 0.0f, -2.0f));
   EXPECT_FALSE(render::EdgeArrow::For(S(), Size()).has_value());
-  // After the guide is over nothing is pointed at.
+  // After the guide is over nothing is pointed at...
   guide->Owner().SetActive(false);
-  StandAt({24.0f, 1.5f, -8.0f});
+  StandAt({42.0f, 1.5f, 10.0f});
   EXPECT_FALSE(render::EdgeArrow::For(S(), Size()).has_value());
+  // ...until customers wait for a chair: the way to the dirty one, from the kitchen.
+  game::Chair* chair = S().FindFirst<game::Chair>();
+  ASSERT_NE(chair, nullptr);
+  chair->Reserve();
+  chair->Vacate();
+  S().FindPath("NoChairSign")->SetActive(true);
+  S().Step(kDt);
+  const std::optional<render::EdgeArrow> toChair = render::EdgeArrow::For(S(), Size());
+  ASSERT_TRUE(toChair.has_value()) << "the dirty chair is out of sight with no arrow to it";
+  const game::LoopGuide* loop = S().FindFirst<game::LoopGuide>();
+  ASSERT_NE(loop, nullptr);
+  ExpectPointsAt(*toChair, loop->OwnerTransform().Position(), "to the dirty chair");
 }
 
 TEST_P(EdgeArrowView, EveryWayOutOfSightHasItsEdge) {

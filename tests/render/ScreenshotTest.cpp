@@ -271,7 +271,7 @@ bool Overlap(const render::UiFrame& a, const render::UiFrame& b) {
 }
 
 TEST_P(LevelShots, TheHudStaysOnScreenApartAndLargeEnoughToTouch) {
-  for (const char* path : {"HUD/AdOffer", "HUD/Bonus"}) scene.FindPath(path)->SetActive(true);
+  for (const char* path : {"HUD/AdOffer", "HUD/Bonus", "HUD/Shortfall"}) scene.FindPath(path)->SetActive(true);
   const auto regions = HudRegions();
   ASSERT_GE(regions.size(), 4u);
   for (size_t i = 0; i < regions.size(); ++i) {
