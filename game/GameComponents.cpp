@@ -20,6 +20,7 @@
 #include "game/effects/ArrowTargeting.h"
 #include "game/effects/DirtyChairGuide.h"
 #include "game/effects/DoorOpener.h"
+#include "game/effects/LoopGuide.h"
 #include "game/effects/MoneyPileGuide.h"
 #include "game/effects/PadLight.h"
 #include "game/effects/RotatingObject.h"
@@ -112,6 +113,7 @@ void RegisterGameComponents() {
   r.Register<ArrowAboveObject>("ArrowAboveObject");
   r.Register<ArrowTargeting>("ArrowTargeting");
   r.Register<MoneyPileGuide>("MoneyPileGuide");
+  r.Register<LoopGuide>("LoopGuide");
   r.Register<DirtyChairGuide>("DirtyChairGuide");
   r.Register<PadLight>("PadLight");
   r.Register<UIFaceCamera>("UIFaceCamera");

@@ -2,6 +2,7 @@
 
 #include "render/AdOverlay.h"
 #include "render/AtlasImage.h"
+#include "render/EdgeArrow.h"
 #include "render/UiPainter.h"
 
 #include "engine/core/Log.h"
@@ -114,6 +115,7 @@ void GameRenderer::DrawScreen(const eng::Scene& scene, Vec2 size, const HudState
     VisitCanvas(canvas->Owner(), screen,
                 [&](const eng::GameObject& o, const UiFrame& f) { DrawElement(o, f, hud, painter); });
   }
+  if (const std::optional<EdgeArrow> edge = EdgeArrow::For(scene, size)) edge->Draw(painter, scene.time.time);
   if (const eng::Joystick* stick = scene.FindFirst<eng::Joystick>(); stick && stick->IsHeld()) {
     // The joystick works in reference pixels (see UiLayout.h).
     const float k = HudScale(size);

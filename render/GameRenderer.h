@@ -1,8 +1,9 @@
 #pragma once
 // Draws one frame of a scene: the world from the main camera, the marks on the floor, the
 // blob shadows and the player's feet ring, the standing world-space signs, then the
-// screen-space canvases, the joystick while it is held, the test ad's overlay, the
-// window's overlay (paused, the controls) and its notice. It only reads the scene.
+// screen-space canvases, the arrow at the screen's edge to a guide out of sight, the
+// joystick while it is held, the test ad's overlay, the window's overlay (paused, the
+// controls) and its notice. It only reads the scene.
 #include "render/Font.h"
 #include "render/GlApi.h"
 #include "render/GlProgram.h"

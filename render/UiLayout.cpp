@@ -125,17 +125,29 @@ CanvasPlane WorldCanvasPlane(const eng::GameObject& canvasObject, const eng::Cam
   return plane;
 }
 
-std::vector<UiFrame> TopPanels(const eng::Scene& scene, Vec2 screenSize) {
+namespace {
+
+// The drawn panels that stand on a screen-space canvas itself and pass `keep`, in screen pixels.
+std::vector<UiFrame> Panels(const eng::Scene& scene, Vec2 screenSize, bool (*keep)(const eng::Rect&)) {
   std::vector<UiFrame> out;
   const UiFrame screen = SafeScreenFrame(scene, screenSize);
   for (const eng::Canvas* canvas : RootCanvases(scene, false))
     VisitCanvas(canvas->Owner(), screen, [&](const eng::GameObject& object, const UiFrame& frame) {
       const eng::Rect* rect = object.GetComponent<eng::Rect>();
-      if (rect && rect->anchor.y == 0.0f && object.transform.Parent() == &canvas->Owner() &&
-          object.GetComponent<eng::Image>())
+      if (rect && keep(*rect) && object.transform.Parent() == &canvas->Owner() && object.GetComponent<eng::Image>())
         out.push_back({frame.Min(), Vec2(1.0f), frame.Max() - frame.Min()});
     });
   return out;
+}
+
+}  // namespace
+
+std::vector<UiFrame> TopPanels(const eng::Scene& scene, Vec2 screenSize) {
+  return Panels(scene, screenSize, [](const eng::Rect& rect) { return rect.anchor.y == 0.0f; });
+}
+
+std::vector<UiFrame> HudPanels(const eng::Scene& scene, Vec2 screenSize) {
+  return Panels(scene, screenSize, [](const eng::Rect&) { return true; });
 }
 
 UiFrame PlaceFrame(const UiFrame& parent, Vec2 anchor, Vec2 pivot, Vec2 anchoredPosition, Vec2 size, Vec2 scale) {

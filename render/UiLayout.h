@@ -74,6 +74,9 @@ CanvasPlane WorldCanvasPlane(const eng::GameObject& canvasObject, const eng::Cam
 // The drawn panels anchored to the screen's top edge that are up (the wallet, the gear,
 // the bonus timer when it shows), in screen pixels.
 std::vector<UiFrame> TopPanels(const eng::Scene& scene, Vec2 screenSize);
+// Every drawn panel of the interface that is up (those above and the ad offer, a panel
+// opened over the game), in screen pixels.
+std::vector<UiFrame> HudPanels(const eng::Scene& scene, Vec2 screenSize);
 // A rectangle of `size` placed in `parent` by the Rect rules (with `scale` about its pivot).
 UiFrame PlaceFrame(const UiFrame& parent, Vec2 anchor, Vec2 pivot, Vec2 anchoredPosition, Vec2 size,
                    Vec2 scale = Vec2(1.0f));

@@ -3,6 +3,9 @@
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Rect.h"
+#include "game/purchases/PayPoint.h"
+
+#include <fmt/format.h>
 
 #include <algorithm>
 #include <cmath>
@@ -34,9 +37,21 @@ float ArrowAboveObject::SignTop(const eng::GameObject& target) {
   return top;
 }
 
+int ArrowAboveObject::Shortfall() const {
+  if (!moneyManager || !IsTargetActive(currentTargetIndex)) return 0;
+  const PayPoint* pad = targets[static_cast<size_t>(currentTargetIndex)]->GetComponent<PayPoint>();
+  return pad ? std::max(0, pad->RemainingCost() - moneyManager->playerMoney) : 0;
+}
+
+void ArrowAboveObject::ShowShortfall(int coins) {
+  if (shortfallText && coins > 0) shortfallText->text = fmt::format("Need {} more", MoneyManager::FormatMoneyDisplay(coins));
+  if (shortfallSign) shortfallSign->SetActive(coins > 0);
+}
+
 void ArrowAboveObject::OnFrame() {
   const int last = static_cast<int>(targets.size()) - 1;
   if (currentTargetIndex >= last && !IsTargetActive(currentTargetIndex)) {
+    ShowShortfall(0);
     if (arrowTargetingObject) arrowTargetingObject->SetActive(false);
     Owner().SetActive(false);
     return;
@@ -45,9 +60,22 @@ void ArrowAboveObject::OnFrame() {
 
   const auto& target = targets[static_cast<size_t>(currentTargetIndex)];
   if (!target) return;
-  const eng::Vec3 p = target->transform.Position();
+  const int shortfall = Shortfall();
+  ShowShortfall(shortfall);
+  eng::Vec3 p = target->transform.Position();
+  float lift = SignTop(*target);
+  if (loopGuide) {
+    // A detour leads to a place to stand, which has no sign of its own to clear.
+    if (const std::optional<eng::Vec3> chair = loopGuide->JammedChair()) {
+      p = *chair;
+      lift = 0.0f;
+    } else if (const std::optional<eng::Vec3> work = shortfall > 0 ? loopGuide->NextWork() : std::nullopt) {
+      p = *work;
+      lift = 0.0f;
+    }
+  }
   const float bob = floatAmplitude * std::sin(static_cast<float>(GetTime().time) * floatFrequency);
-  OwnerTransform().SetPosition({p.x, p.y + SignTop(*target) + heightAboveTarget + bob, p.z});
+  OwnerTransform().SetPosition({p.x, p.y + lift + heightAboveTarget + bob, p.z});
 }
 
 }  // namespace game

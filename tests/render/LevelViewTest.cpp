@@ -311,6 +311,7 @@ TEST_P(LevelView, TheCookIsBigThePricesReadAndTheCameraKeepsToTheRoom) {
 // place, at each step of the first loop in turn, with the cook a few steps from it.
 TEST_P(LevelView, TheGuideArrowLandsOnItsTarget) {
   for (const char* path : {"StartMony", "GrillPurchaseSpot"}) S().FindPath(path)->SetActive(true);
+  S().FindFirst<game::MoneyManager>()->playerMoney = 100000;  // every price in the wallet: no detour to earn it
   const game::ArrowAboveObject* guide = S().FindFirst<game::ArrowAboveObject>();
   ASSERT_NE(guide, nullptr);
   const eng::GameObject& arrow = guide->Owner();

@@ -20,12 +20,14 @@
 #include "game/money/MoneyManager.h"
 #include "game/persistence/SaveManager.h"
 #include "game/service/Chair.h"
+#include "render/EdgeArrow.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 #include <unistd.h>
@@ -39,8 +41,8 @@ namespace {
 // of the soda machine's pay point, and on it paying with too few coins for all of it), "hud"
 // (the ad offer ready and the bonus timer up) or "panel" (the settings panel open).
 // A "-bare" ending hides every sign in the world before the picture. Prints where the
-// cook's chest and head land on the screen, and at a pay point where its pad and the front
-// of his feet ring do.
+// cook's chest and head land on the screen, at a pay point where its pad and the front of
+// his feet ring do, and the edge arrow, if the guide is out of sight.
 void Stage(eng::Scene& scene, const std::string& what, eng::Vec2 screen, const std::filesystem::path& saves) {
   scene.GetInput().screenSize = screen;
   // A new game, saved where the test cleans up; the first frame loads it.
@@ -119,6 +121,8 @@ void Stage(eng::Scene& scene, const std::string& what, eng::Vec2 screen, const s
       std::printf("pad at %.1f %.1f %.1f %.1f ring at %.1f %.1f\n", lo.x, lo.y, hi.x, hi.y, front.x, front.y);
     }
   }
+  if (const std::optional<render::EdgeArrow> edge = render::EdgeArrow::For(scene, screen))
+    std::printf("edge arrow at %.1f %.1f %.1f\n", edge->center.x, edge->center.y, edge->size);
 }
 
 // --shot SCENE OUT WIDTH HEIGHT FRAMES [ads|stick|grow|MOMENT]: "ads" shows the test ad and

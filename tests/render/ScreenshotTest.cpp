@@ -275,7 +275,7 @@ bool Overlap(const render::UiFrame& a, const render::UiFrame& b) {
 }
 
 TEST_P(LevelShots, TheHudStaysOnScreenApartAndLargeEnoughToTouch) {
-  for (const char* path : {"HUD/AdOffer", "HUD/Bonus"}) scene.FindPath(path)->SetActive(true);
+  for (const char* path : {"HUD/AdOffer", "HUD/Bonus", "HUD/Shortfall"}) scene.FindPath(path)->SetActive(true);
   const auto regions = HudRegions();
   ASSERT_GE(regions.size(), 4u);
   for (size_t i = 0; i < regions.size(); ++i) {
@@ -411,6 +411,20 @@ TEST_P(LevelShots, APadLightsUpWithTheCookOnItAndTheRingAtHisFeetShowsOverIt) {
     EXPECT_GT(Share(shot.picture, {ring - Vec2(r), Vec2(1.0f), Vec2(2.0f * r)}, light), 0.1f)
         << moment << ": no ring at the cook's feet at " << ring.x << "," << ring.y;
   }
+}
+
+// With the cook at the door the next step of the guide (the grill's feeder) is out of
+// sight: the arrow at the screen's edge is drawn, in the guide's yellow.
+TEST_P(LevelShots, AGuideOutOfSightHasItsArrowAtTheScreensEdge) {
+  const auto shot = Moment("door");
+  ASSERT_FALSE(shot.picture.rgb.empty());
+  float x = 0, y = 0, side = 0;
+  const size_t at = shot.output.find("edge arrow at ");
+  ASSERT_NE(at, std::string::npos) << "no edge arrow for a guide out of sight\n" << shot.output;
+  ASSERT_EQ(std::sscanf(shot.output.c_str() + at, "edge arrow at %f %f %f", &x, &y, &side), 3);
+  const render::UiFrame box{Vec2(x, y) - Vec2(0.3f * side), Vec2(1.0f), Vec2(0.6f * side)};
+  const float yellow = Share(shot.picture, box, [](Rgb c) { return c.r > 0.85f && c.g > 0.6f && c.g < 0.92f && c.b < 0.35f; });
+  EXPECT_GT(yellow, 0.2f) << "at " << x << "," << y;
 }
 
 // A machine's status sign keeps its food icon, its MAX badge and its progress bar apart,

@@ -1,7 +1,8 @@
 // A new player's first loop in the real level, steered with the joystick the way a thumb
 // would: the guide's arrow points at each step in turn (the starting money, the grill's pay
 // point, where to stand to cook, the feeder, the sell station, the money pile, the first
-// dirty chair) and then at the first machine to buy; the ground arrow follows it. And every
+// dirty chair) and then at the first machine to buy, by way of the loop while the wallet
+// cannot pay for it; the ground arrow follows it. And every
 // chair can be walked into, with the stick or with the keys' eight directions.
 #include "app/program/GameSession.h"
 #include "engine/input/Joystick.h"
@@ -11,12 +12,15 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/Scene.h"
 #include "engine/storage/TempFolder.h"
+#include "engine/ui/Text.h"
 #include "game/effects/ArrowAboveObject.h"
 #include "game/effects/ArrowTargeting.h"
+#include "game/money/MoneyManager.h"
 #include "game/production/TableInventory.h"
 #include "game/service/Chair.h"
 #include "game/service/Table.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -180,7 +184,14 @@ TEST_F(FirstPlay, TheGuideLeadsThroughTheWholeFirstLoopAndHandsOverToThePrices) 
   EXPECT_NEAR(Target()->transform.Position().z, chair.z, 1e-3f);
   WalkTo(chair);
   ASSERT_TRUE(WaitFor([&] { return GuideOn("BuySoda"); }, 5.0f)) << "cleaning the chair, reached with the joystick";
-  ExpectGuideAt("BuySoda");
+  // A sale or two do not pay for the soda machine yet: the guide leads back to the loop
+  // (anywhere but the pay point) and says what is missing.
+  Step();
+  const int wallet = S().FindFirst<game::MoneyManager>()->playerMoney;
+  ASSERT_LT(wallet, 150);
+  EXPECT_GT(eng::Distance(guide->OwnerTransform().Position(), At("BuySoda")), 5.0f);
+  ASSERT_TRUE(S().FindPath("HUD/Shortfall")->IsActiveInScene());
+  EXPECT_EQ(S().FindPath("HUD/Shortfall/Label")->GetComponent<eng::Text>()->text, fmt::format("Need {} more", 150 - wallet));
   EXPECT_TRUE(guide->Owner().IsActive()) << "the guide stays on for the first purchases";
 }
 
