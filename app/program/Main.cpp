@@ -195,6 +195,7 @@ int main(int argc, char** argv) {
   options.fresh = cl.fresh;
   options.seed = cl.seed;
   options.adsEndByThemselves = cl.headless;
+  options.startedAt = app::GameSession::WallClock();
   app::GameSession session;
   if (!session.Open(options, error)) {
     std::cerr << "restaurant: " << error << "\n";

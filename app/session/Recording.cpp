@@ -14,7 +14,14 @@ namespace {
 
 using Damaged = ByteReader::Damaged;
 
-enum HeaderFlags : uint8_t { kAdsEnd = 0x01, kHasSave = 0x02, kHasPreferences = 0x04, kChecked = 0x08, kKnownHeader = 0x0f };
+enum HeaderFlags : uint8_t {
+  kAdsEnd = 0x01,
+  kHasSave = 0x02,
+  kHasPreferences = 0x04,
+  kChecked = 0x08,
+  kHasStartTime = 0x10,
+  kKnownHeader = 0x1f,
+};
 
 constexpr size_t kMagicSize = sizeof(Recording::kMagic) - 1;
 
@@ -24,9 +31,11 @@ void EncodeHeader(ByteWriter& out, const RecordingHeader& h) {
   out.Str(h.levelName);
   out.U64(h.seed);
   out.U8(static_cast<uint8_t>((h.adsEndByThemselves ? kAdsEnd : 0) | (h.save ? kHasSave : 0) |
-                              (h.preferences ? kHasPreferences : 0) | (h.checked ? kChecked : 0)));
+                              (h.preferences ? kHasPreferences : 0) | (h.checked ? kChecked : 0) |
+                              (h.startedAt ? kHasStartTime : 0)));
   if (h.save) out.Str(*h.save);
   if (h.preferences) out.Str(*h.preferences);
+  if (h.startedAt) out.U64(static_cast<uint64_t>(*h.startedAt));
 }
 
 RecordingHeader DecodeHeader(ByteReader& in) {
@@ -41,6 +50,7 @@ RecordingHeader DecodeHeader(ByteReader& in) {
   h.checked = flags & kChecked;
   if (flags & kHasSave) h.save = in.Str();
   if (flags & kHasPreferences) h.preferences = in.Str();
+  if (flags & kHasStartTime) h.startedAt = static_cast<int64_t>(in.U64());
   return h;
 }
 

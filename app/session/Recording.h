@@ -59,6 +59,10 @@ struct RecordingHeader {
   bool checked = false;       // the session ran with the check mode (a replay checks too)
   std::optional<std::string> save;         // "savegame.json" as the session started (none: a new game)
   std::optional<std::string> preferences;  // "preferences.json" as the session started
+  // The wall clock the session was given as it started (GameSession::StartedAt; none: no
+  // clock), from which the game works out what was earned while it was closed and the
+  // time its saves keep.
+  std::optional<int64_t> startedAt;
 };
 
 class Recording {

@@ -94,6 +94,7 @@ bool SessionReplayer::Open(Recording recording, const std::filesystem::path& lev
   options.dataDir = folder_;
   options.seed = h.seed;
   options.adsEndByThemselves = h.adsEndByThemselves;
+  options.startedAt = h.startedAt;
   session_ = std::make_unique<GameSession>();
   if (!session_->Open(options, error)) return false;
   if (h.checked) check_.emplace(session_->Scene());

@@ -147,6 +147,7 @@ bool WebPage::Start(std::string& error) {
   session.fresh = options_.fresh;
   session.seed = options_.seed;
   session.adsEndByThemselves = false;
+  session.startedAt = GameSession::WallClock();
   if (!session_.Open(session, error)) return false;
   if (!canvas_.Open(error)) return false;
 
