@@ -29,7 +29,15 @@ void WelcomeBackPanel::OnStart() {
   if (awayText) awayText->text = fmt::format("Your staff served customers for {}", away);
   doubleButton->interactable = false;
   panel->SetActive(true);
-  if (eng::AdService* ads = GetScene().Ads()) ads->Load(adUnitId, this);
+  adLoad_ = StartRoutine(LoadAdOnceServiceIsReady());
+}
+
+eng::Routine WelcomeBackPanel::LoadAdOnceServiceIsReady() {
+  // The game starts the service at its first frame too; it takes a moment to be ready.
+  eng::AdService* ads = GetScene().Ads();
+  if (!ads) co_return;
+  while (!ads->IsInitialized()) co_await eng::NextFrame{};
+  ads->Load(adUnitId, this);
 }
 
 void WelcomeBackPanel::Collect() {
@@ -71,6 +79,9 @@ void WelcomeBackPanel::OnAdShowComplete(const std::string& adUnit, eng::AdComple
   Close();
 }
 
-void WelcomeBackPanel::Close() { panel->SetActive(false); }
+void WelcomeBackPanel::Close() {
+  StopRoutine(adLoad_);
+  panel->SetActive(false);
+}
 
 }  // namespace game

@@ -2,7 +2,7 @@
 // The "welcome back" panel: at the start, when the restaurant earned something while the
 // game was closed (AwayEarnings), it shows the amount with Collect and a ×2 that plays a
 // rewarded ad. Collect puts the amount into the wallet; the ×2 asks for an ad as the panel
-// opens, comes on once one has loaded, and puts twice the amount in only when the ad was
+// opens (once the ad service is ready), comes on once one has loaded, and puts twice the amount in only when the ad was
 // watched to the end. A skipped or failed ad leaves Collect as it was. Either way the
 // amount is collected once, and the panel closes.
 #include "engine/ads/AdService.h"
@@ -59,8 +59,10 @@ public:
   void OnAdShowComplete(const std::string& adUnit, eng::AdCompletion state) override;
 
 private:
+  eng::Routine LoadAdOnceServiceIsReady();
   void Close();
 
+  eng::RoutineHandle adLoad_;
   bool adShown_ = false;  // the panel's one ad has been shown
 };
 
