@@ -58,7 +58,10 @@ void AwayEarnings::PurchaseMadeIn(const eng::Scene& scene) {
 
 std::optional<int64_t> AwayEarnings::SavedAt() const {
   if (!startedAt_) return std::nullopt;
-  if (Waiting() > 0) return loadedAt_;
+  // Until the first frame has been played the restaurant has not run in this session: the
+  // save that frame makes (the wallet's first refresh) keeps what was loaded, as it keeps
+  // everything else.
+  if (Waiting() > 0 || GetTime().frameCount <= 1) return loadedAt_;
   return *startedAt_ + static_cast<int64_t>(std::floor(GetTime().unscaledTime));
 }
 

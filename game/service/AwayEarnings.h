@@ -50,9 +50,9 @@ public:
 
   // The staff's earning rate now, in coins an hour: what the save keeps.
   int RatePerHour() const;
-  // When the game stands, for the save: the start time plus the time played, or while an
-  // amount waits to be collected, the time the save it came from kept. None without a
-  // start time.
+  // When the restaurant last ran, for the save: the start time plus the time played; in
+  // the first frame, and while an amount waits to be collected, the time the loaded save
+  // kept. None without a start time.
   std::optional<int64_t> SavedAt() const;
   // What the save file held (called by its load, at the first frame).
   void RestoreSavedAt(int64_t unixSeconds) { loadedAt_ = unixSeconds; }

@@ -5,10 +5,10 @@
 
 #include "engine/core/Log.h"
 #include "engine/scene/Scene.h"
-#include "engine/scenefile/SceneLoader.h"
 #include "engine/storage/TempFolder.h"
-#include "game/GameComponents.h"
+#include "engine/ui/Text.h"
 #include "game/money/MoneyManager.h"
+#include "game/money/SavingScene.h"
 #include "game/persistence/SaveManager.h"
 
 #include <fmt/format.h>
@@ -28,32 +28,17 @@ constexpr int64_t kHour = 3600;
 constexpr int64_t kYear = 365 * 24 * kHour;
 constexpr int64_t kSavedAt = 1'798'000'000;  // a time in 2026
 
-// The saved parts of a restaurant and its earnings while away; no sell station.
-const char* kLevel = R"({
-  "templates": [ { "name": "Machine", "components": [ { "type": "Image" }, { "type": "BurgerMaker",
-      "imageComponent": "Templates/Machine", "burgerPrefab": "Templates/Machine", "tableInventory": "Templates/Machine",
-      "progressBarParent": "Templates/Machine", "progressBar": "Templates/Machine" } ] } ],
-  "objects": [
-    { "name": "Label", "components": [ { "type": "Text" } ] },
-    { "name": "Wallet", "components": [ { "type": "MoneyManager", "playerMoney": 40, "moneyText": "Label" } ] },
-    { "name": "Grill", "copyOf": "Machine", "active": false },
-    { "name": "Soda", "copyOf": "Machine", "active": false },
-    { "name": "Fries", "copyOf": "Machine", "active": false },
-    { "name": "Away", "components": [ { "type": "AwayEarnings" } ] },
-    { "name": "Saves", "components": [
-      { "type": "SaveManager", "burgerMachine": "Grill", "sodaMachine": "Soda", "friesMachine": "Fries",
-        "objectStateManagers": [] } ] }
-  ]
-})";
-
+// A wallet of 40 coins that saves, and the restaurant's earnings while away; no sell station.
 struct Restaurant {
   // Starts with the wall clock at `now` (none: no clock) on the save file in `folder`.
   Restaurant(const TempFolder& folder, std::optional<int64_t> now) {
-    game::RegisterGameComponents();
-    std::string error;
-    EXPECT_TRUE(eng::SceneLoader::LoadText(scene, kLevel, "level.json", error)) << error;
-    Saves().SetDataFolder(folder.Path());
-    if (now) Away().SetStartTime(*now);
+    eng::GameObject& hud = scene.CreateObject("Wallet");
+    auto& wallet = hud.AddComponent<game::MoneyManager>();
+    wallet.moneyText = &hud.AddComponent<eng::Text>();
+    wallet.playerMoney = 40;
+    auto& away = scene.CreateObject("Away").AddComponent<game::AwayEarnings>();
+    if (now) away.SetStartTime(*now);
+    AddSaveManager(scene, folder);
   }
   game::SaveManager& Saves() { return *scene.FindFirst<game::SaveManager>(); }
   game::AwayEarnings& Away() { return *scene.FindFirst<game::AwayEarnings>(); }
@@ -187,6 +172,18 @@ TEST(AwayEarnings, CollectCreditsOnceAndTheSaveKeepsTheOldTimeUntilThen) {
   EXPECT_EQ(r.Wallet().playerMoney, 1200) << "collected once";
   r.Play(10.0);
   EXPECT_EQ(r.Document()["savedAt"], kSavedAt + kHour + 10 * 60 + 15) << "the time moves on as the game plays";
+}
+
+// The wallet's first refresh saves what was loaded, time included: a start killed at its
+// first frame has not run the restaurant. From the next frame on the time is this session's.
+TEST(AwayEarnings, TheFirstFramesSaveKeepsTheLoadedTime) {
+  TempFolder folder;
+  folder.Put("savegame.json", SaveFile(kAt, "0"));
+  Restaurant r(folder, kSavedAt + kHour);
+  r.Play(1.0 / 64.0);
+  EXPECT_EQ(r.File(folder)["savedAt"], kSavedAt);
+  r.Play(2.0);
+  EXPECT_EQ(r.Document()["savedAt"], kSavedAt + kHour + 2);
 }
 
 // An amount that does not fit stops at the wallet's end, with the warning of a full wallet.
