@@ -22,9 +22,10 @@ struct SessionOptions {
   std::optional<uint64_t> seed;   // unset: a seed drawn from the system
   // Headless, a shown test ad ends by itself; in a window it waits for Close or Skip.
   bool adsEndByThemselves = true;
-  // The wall clock as the game starts (seconds since 1970, GameSession::WallClock), which the front
-  // end reads once: what the restaurant earned while the game was closed is worked out
-  // from it, and the save keeps the time from it on. Unset (tests, benchmarks): neither.
+  // The wall clock as the game starts (seconds since 1970, GameSession::WallClock), which
+  // the front end reads once: what the restaurant earned while the game was closed is
+  // worked out from it, and the save keeps the time from it on. Unset (tests, benchmarks):
+  // neither.
   std::optional<int64_t> startedAt;
 };
 
