@@ -28,6 +28,10 @@ int AwayEarnings::Earned(std::optional<int64_t> savedAt, int ratePerHour, int64_
   return ClampToInt(int64_t{ratePerHour} * counted / kSecondsAnHour);
 }
 
+void AwayEarnings::SetStartTime(int64_t unixSeconds) {
+  if (unixSeconds >= 0) startedAt_ = unixSeconds;
+}
+
 void AwayEarnings::OnStart() {
   if (SellStation* station = GetScene().FindFirst<SellStation>()) station_ = station;
   measureFrom_ = GetTime().time;

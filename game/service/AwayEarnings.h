@@ -45,8 +45,9 @@ public:
   static int Earned(std::optional<int64_t> savedAt, int ratePerHour, int64_t now);
 
   // The wall clock (seconds since 1970) as the session started, given before the first
-  // frame. Without it nothing is worked out and the save keeps no time.
-  void SetStartTime(int64_t unixSeconds) { startedAt_ = unixSeconds; }
+  // frame. Without it, or with a clock before 1970 (one that was never set), nothing is
+  // worked out and the save keeps no time.
+  void SetStartTime(int64_t unixSeconds);
 
   // The staff's earning rate now, in coins an hour: what the save keeps.
   int RatePerHour() const;

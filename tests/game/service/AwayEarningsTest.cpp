@@ -132,15 +132,19 @@ INSTANTIATE_TEST_SUITE_P(
                  "\"earningsPerHour\" 4294967296 is beyond 2147483647"}),
     [](const ::testing::TestParamInfo<AwayCase>& info) { return std::string(info.param.name); });
 
+// No clock, or one before 1970 (never set): no time is saved that the next start would
+// refuse.
 TEST(AwayEarnings, WithoutAClockNothingIsOfferedAndNoTimeIsSaved) {
-  TempFolder folder;
-  folder.Put("savegame.json", SaveFile(kAt, "600"));
-  Restaurant r(folder, std::nullopt);
-  r.Play(1.0);
-  EXPECT_EQ(r.Away().Offered(), 0);
-  const Json saved = r.File(folder);
-  EXPECT_FALSE(saved.contains("savedAt")) << saved.dump();
-  EXPECT_EQ(saved["earningsPerHour"], 600) << "the rate is kept all the same";
+  for (const std::optional<int64_t> now : {std::optional<int64_t>{}, std::optional<int64_t>{-kHour}}) {
+    TempFolder folder;
+    folder.Put("savegame.json", SaveFile(kAt, "600"));
+    Restaurant r(folder, now);
+    r.Play(1.0);
+    EXPECT_EQ(r.Away().Offered(), 0);
+    const Json saved = r.Document();
+    EXPECT_FALSE(saved.contains("savedAt")) << saved.dump();
+    EXPECT_EQ(saved["earningsPerHour"], 600) << "the rate is kept all the same";
+  }
 }
 
 // The offer waits in the wallet's place until it is collected, once; until then the save
