@@ -20,8 +20,7 @@ int ClampToInt(int64_t v) { return static_cast<int>(std::clamp<int64_t>(v, 0, st
 
 int AwayEarnings::Earned(std::optional<int64_t> savedAt, int ratePerHour, int64_t now) {
   if (!savedAt || ratePerHour <= 0 || now < *savedAt) return 0;
-  // Both are whole seconds of a 64-bit clock: the difference of two that far apart says
-  // only that it was long ago.
+  // `now` is not before `savedAt`: however far apart, the difference fits unsigned.
   const uint64_t away = static_cast<uint64_t>(now) - static_cast<uint64_t>(*savedAt);
   if (away < static_cast<uint64_t>(kShortestAway)) return 0;
   const int64_t counted = static_cast<int64_t>(std::min<uint64_t>(away, kLongestAway));
