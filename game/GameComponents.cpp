@@ -11,6 +11,7 @@
 #include "game/ads/RewardedAdsButton.h"
 #include "game/ads/SettingsManager.h"
 #include "game/ads/ToggleObject.h"
+#include "game/ads/WelcomeBackPanel.h"
 #include "game/customers/NPCController.h"
 #include "game/customers/NPCPool.h"
 #include "game/customers/NPCSpawner.h"
@@ -45,6 +46,7 @@
 #include "game/purchases/MachineBuy.h"
 #include "game/purchases/OpenWorker.h"
 #include "game/purchases/UpgradeMachine.h"
+#include "game/service/AwayEarnings.h"
 #include "game/service/Chair.h"
 #include "game/service/NpcOrderSystem.h"
 #include "game/service/SellStation.h"
@@ -89,6 +91,7 @@ void RegisterGameComponents() {
   r.Register<SellStation>("SellStation");
   r.Register<Table>("Table");
   r.Register<Chair>("Chair");
+  r.Register<AwayEarnings>("AwayEarnings");
 
   // purchases
   r.Register<MachineBuy>("MachineBuy");
@@ -107,6 +110,7 @@ void RegisterGameComponents() {
   r.Register<DeactivateObject>("DeactivateObject");
   r.Register<ToggleObject>("ToggleObject");
   r.Register<PauseUnderPanel>("PauseUnderPanel");
+  r.Register<WelcomeBackPanel>("WelcomeBackPanel");
 
   // effects
   r.Register<DoorOpener>("DoorOpener");

@@ -7,6 +7,7 @@
 #include "game/money/MoneyManager.h"
 #include "game/purchases/GrillPayPoint.h"
 #include "game/purchases/PayInPoint.h"
+#include "game/service/AwayEarnings.h"
 #include "game/service/Chair.h"
 #include "game/service/SellStation.h"
 
@@ -50,6 +51,7 @@ void GameTally::TakeStock() {
   if (auto* wallet = scene_.FindFirst<game::MoneyManager>()) wallet_ = eng::Ref<game::MoneyManager>(wallet);
   if (auto* station = scene_.FindFirst<game::SellStation>()) station_ = eng::Ref<game::SellStation>(station);
   summary_.wallet = wallet_ ? wallet_->playerMoney : 0;
+  if (auto* away = scene_.FindFirst<game::AwayEarnings>()) summary_.offlineEarnings = away->Offered();
 }
 
 void GameTally::Observe() {

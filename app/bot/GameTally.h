@@ -37,6 +37,7 @@ struct RunSummary {
   int burgers = 0, sodas = 0, fries = 0;
   std::vector<PurchaseRecord> purchases;
   int chairsCleaned = 0;
+  int offlineEarnings = 0;  // what the welcome-back offered at the start: earned while the game was closed
 };
 
 class GameTally {

@@ -99,6 +99,7 @@ std::string HeadlessRunner::SummaryJson(const RunSummary& s) {
   nlohmann::ordered_json purchases = nlohmann::ordered_json::array();
   for (const PurchaseRecord& p : s.purchases) purchases.push_back({{"name", p.name}, {"at", p.at}});
   j["purchases"] = purchases;
+  j["offlineEarnings"] = s.offlineEarnings;
   return j.dump(2) + "\n";
 }
 
@@ -107,6 +108,7 @@ std::string HeadlessRunner::SummaryText(const RunSummary& s) {
       "Played {} of game time ({} frames).\n"
       "Wallet {}, earned {}, customers served {} (Burger {}, Soda {}, French Fries {}), chairs cleaned {}.\n",
       GameSession::Clock(s.seconds), s.frames, s.wallet, s.earned, s.served, s.burgers, s.sodas, s.fries, s.chairsCleaned);
+  if (s.offlineEarnings > 0) text += fmt::format("Earned while the game was closed: {}.\n", s.offlineEarnings);
   if (s.purchases.empty()) return text + "No purchases.\n";
   text += fmt::format("Purchases ({}):\n", s.purchases.size());
   for (const PurchaseRecord& p : s.purchases) text += fmt::format("  {:>6}  {}\n", GameSession::Clock(p.at), p.name);

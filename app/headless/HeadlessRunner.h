@@ -42,7 +42,7 @@ public:
   static RunSummary Replay(SessionReplayer& replayer, const HeadlessOptions& options);
 
   // {"seconds", "frames", "wallet", "earned", "served", "items": {"Burger", "Soda",
-  // "French Fries"}, "purchases": [{"name", "at"}]}
+  // "French Fries"}, "purchases": [{"name", "at"}], "offlineEarnings"}
   static std::string SummaryJson(const RunSummary& summary);
   // The same for people, several lines.
   static std::string SummaryText(const RunSummary& summary);

@@ -8,9 +8,11 @@
 #include "game/GameComponents.h"
 #include "game/ads/SettingsManager.h"
 #include "game/persistence/SaveManager.h"
+#include "game/service/AwayEarnings.h"
 
 #include <fmt/format.h>
 
+#include <chrono>
 #include <cmath>
 #include <random>
 #include <system_error>
@@ -29,6 +31,10 @@ std::filesystem::path GameSession::DefaultScenePath() {
 std::string GameSession::Clock(double gameSeconds) {
   const auto whole = static_cast<long long>(std::floor(gameSeconds));
   return fmt::format("{}:{:02}", whole / 60, whole % 60);
+}
+
+int64_t GameSession::WallClock() {
+  return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
 }
 
 bool GameSession::Open(const SessionOptions& options, std::string& error) {
@@ -88,6 +94,9 @@ bool GameSession::Open(const SessionOptions& options, std::string& error) {
     settings->SetPreferences(preferences_);
     settings->SetDeveloper(developer_);
   }
+  startedAt_ = options.startedAt;
+  if (startedAt_)
+    for (game::AwayEarnings* away : AllComponents<game::AwayEarnings>(*scene_)) away->SetStartTime(*startedAt_);
   return true;
 }
 

@@ -24,6 +24,11 @@ struct SessionOptions {
   bool adsEndByThemselves = true;
   // The settings panel shows the developer controls (the test ads, saving a recording).
   bool developer = false;
+  // The wall clock as the game starts (seconds since 1970, GameSession::WallClock), which
+  // the front end reads once: what the restaurant earned while the game was closed is
+  // worked out from it, and the save keeps the time from it on. Unset (tests, benchmarks):
+  // neither.
+  std::optional<int64_t> startedAt;
 };
 
 class GameSession {
@@ -51,16 +56,20 @@ public:
   bool Developer() const { return developer_; }
 
   // What the session started from, taken as it opened (a recording keeps it): the hash
-  // of the level file's bytes, and the save file and the preferences file as they were
-  // before the first frame (none: not there).
+  // of the level file's bytes, the save file and the preferences file as they were
+  // before the first frame (none: not there), and the wall clock it was given.
   uint64_t LevelHash() const { return levelHash_; }
   const std::optional<std::string>& StartingSave() const { return startingSave_; }
   const std::optional<std::string>& StartingPreferences() const { return startingPreferences_; }
+  const std::optional<int64_t>& StartedAt() const { return startedAt_; }
 
   // The built-in level: scenes/restaurant.json of the source tree.
   static std::filesystem::path DefaultScenePath();
   // Game seconds as "m:ss", as progress lines and log lines print them.
   static std::string Clock(double gameSeconds);
+  // The wall clock now, in whole seconds since 1970. The one place the game reads it: each
+  // front end, once, as it opens its session (SessionOptions::startedAt).
+  static int64_t WallClock();
 
 private:
   std::unique_ptr<eng::DataFolder> data_;
@@ -72,6 +81,7 @@ private:
   bool developer_ = false;
   uint64_t levelHash_ = 0;
   std::optional<std::string> startingSave_, startingPreferences_;
+  std::optional<int64_t> startedAt_;
 };
 
 }  // namespace app

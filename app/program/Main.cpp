@@ -206,6 +206,7 @@ int main(int argc, char** argv) {
   options.seed = cl.seed;
   options.developer = cl.developer;
   options.adsEndByThemselves = cl.headless;
+  options.startedAt = app::GameSession::WallClock();
   app::GameSession session;
   if (!session.Open(options, error)) {
     std::cerr << "restaurant: " << error << "\n";

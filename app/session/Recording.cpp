@@ -20,7 +20,8 @@ enum HeaderFlags : uint8_t {
   kHasPreferences = 0x04,
   kChecked = 0x08,
   kDeveloper = 0x10,
-  kKnownHeader = 0x1f
+  kHasStartTime = 0x20,
+  kKnownHeader = 0x3f,
 };
 
 constexpr size_t kMagicSize = sizeof(Recording::kMagic) - 1;
@@ -32,9 +33,10 @@ void EncodeHeader(ByteWriter& out, const RecordingHeader& h) {
   out.U64(h.seed);
   out.U8(static_cast<uint8_t>((h.adsEndByThemselves ? kAdsEnd : 0) | (h.save ? kHasSave : 0) |
                               (h.preferences ? kHasPreferences : 0) | (h.checked ? kChecked : 0) |
-                              (h.developer ? kDeveloper : 0)));
+                              (h.developer ? kDeveloper : 0) | (h.startedAt ? kHasStartTime : 0)));
   if (h.save) out.Str(*h.save);
   if (h.preferences) out.Str(*h.preferences);
+  if (h.startedAt) out.U64(static_cast<uint64_t>(*h.startedAt));
 }
 
 RecordingHeader DecodeHeader(ByteReader& in) {
@@ -50,6 +52,7 @@ RecordingHeader DecodeHeader(ByteReader& in) {
   h.developer = flags & kDeveloper;
   if (flags & kHasSave) h.save = in.Str();
   if (flags & kHasPreferences) h.preferences = in.Str();
+  if (flags & kHasStartTime) h.startedAt = static_cast<int64_t>(in.U64());
   return h;
 }
 

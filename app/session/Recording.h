@@ -60,6 +60,10 @@ struct RecordingHeader {
   bool developer = false;     // the settings panel showed the developer controls
   std::optional<std::string> save;         // "savegame.json" as the session started (none: a new game)
   std::optional<std::string> preferences;  // "preferences.json" as the session started
+  // The wall clock the session was given as it started (GameSession::StartedAt; none: no
+  // clock), from which the game works out what was earned while it was closed and the
+  // time its saves keep.
+  std::optional<int64_t> startedAt;
 };
 
 class Recording {

@@ -28,6 +28,7 @@ SessionRecorder::SessionRecorder(GameSession& session, bool checked) : session_(
   h.developer = session.Developer();
   h.save = session.StartingSave();
   h.preferences = session.StartingPreferences();
+  h.startedAt = session.StartedAt();
   session.Ads().SetDeliveryObserver([this](const std::string& what) { pending_.adResults.push_back(what); });
 }
 

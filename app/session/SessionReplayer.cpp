@@ -95,6 +95,7 @@ bool SessionReplayer::Open(Recording recording, const std::filesystem::path& lev
   options.seed = h.seed;
   options.adsEndByThemselves = h.adsEndByThemselves;
   options.developer = h.developer;
+  options.startedAt = h.startedAt;
   session_ = std::make_unique<GameSession>();
   if (!session_->Open(options, error)) return false;
   if (h.checked) check_.emplace(session_->Scene());

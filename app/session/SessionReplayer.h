@@ -1,9 +1,9 @@
 #pragma once
 // Plays a recording again (SessionRecorder): a session of its own, in a data folder of its
 // own that holds the recorded save file and preferences (removed afterwards), with the
-// recorded seed and ad settings; then frame by frame the recorded events, input state and
-// time step. At every recorded state hash, and at every ad callback, it compares, and it
-// stops at the first frame that differs.
+// recorded seed, ad settings and starting wall clock; then frame by frame the recorded
+// events, input state and time step. At every recorded state hash, and at every ad
+// callback, it compares, and it stops at the first frame that differs.
 #include "app/program/GameSession.h"
 #include "app/session/CheckMode.h"
 #include "app/session/Recording.h"

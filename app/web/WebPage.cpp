@@ -148,6 +148,7 @@ bool WebPage::Start(std::string& error) {
   session.seed = options_.seed;
   session.adsEndByThemselves = false;
   session.developer = options_.developer;
+  session.startedAt = GameSession::WallClock();
   if (!session_.Open(session, error)) return false;
   if (!canvas_.Open(error)) return false;
 

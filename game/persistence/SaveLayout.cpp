@@ -12,9 +12,11 @@
 #include "game/production/BurgerMaker.h"
 #include "game/purchases/GrillPayPoint.h"
 #include "game/purchases/PayInPoint.h"
+#include "game/service/AwayEarnings.h"
 
 #include <fmt/format.h>
 
+#include <cstdint>
 #include <iterator>
 
 namespace game {
@@ -22,7 +24,7 @@ namespace {
 
 // The wallet: whole coins, written as a JSON integer so that no coin is lost.
 
-int CollectWallet(const SaveManager& saves) {
+std::optional<int64_t> CollectWallet(const SaveManager& saves) {
   const MoneyManager* wallet = saves.GetScene().FindFirst<MoneyManager>();
   if (!wallet) {
     saves.ErrorOnce("MoneyManager component not found.");
@@ -31,14 +33,37 @@ int CollectWallet(const SaveManager& saves) {
   return wallet->playerMoney;
 }
 
-void RestoreWallet(SaveManager& saves, int money) {
+void RestoreWallet(SaveManager& saves, int64_t money) {
   // The wallet shows the amount at its own first frame, which comes after this load.
   MoneyManager* wallet = saves.GetScene().FindFirst<MoneyManager>();
   if (!wallet) {
     saves.ErrorOnce("MoneyManager component not found in the scene.");
     return;
   }
-  wallet->playerMoney = money;
+  wallet->playerMoney = static_cast<int>(money);
+}
+
+// When the game stood and what its staff earns an hour, for what the restaurant earns
+// while the game is closed. A scene without AwayEarnings keeps neither.
+
+std::optional<int64_t> CollectSavedAt(const SaveManager& saves) {
+  const AwayEarnings* away = saves.GetScene().FindFirst<AwayEarnings>();
+  return away ? away->SavedAt() : std::nullopt;
+}
+
+void RestoreSavedAt(SaveManager& saves, int64_t unixSeconds) {
+  if (AwayEarnings* away = saves.GetScene().FindFirst<AwayEarnings>()) away->RestoreSavedAt(unixSeconds);
+}
+
+std::optional<int64_t> CollectEarningRate(const SaveManager& saves) {
+  const AwayEarnings* away = saves.GetScene().FindFirst<AwayEarnings>();
+  if (!away) return std::nullopt;
+  return away->RatePerHour();
+}
+
+void RestoreEarningRate(SaveManager& saves, int64_t ratePerHour) {
+  if (AwayEarnings* away = saves.GetScene().FindFirst<AwayEarnings>())
+    away->RestoreRatePerHour(static_cast<int>(ratePerHour));
 }
 
 // The capacity of the three production machines, grill first, by the save manager's
@@ -160,6 +185,19 @@ constexpr SavedAmount kAmounts[] = {
      .belowZero = "The saved game's wallet holds {} coins, below 0; it starts at 0.",
      .collect = CollectWallet,
      .restore = RestoreWallet},
+    // Seconds since 1970 by the wall clock. Without it (older files, or a value that cannot
+    // be used) the next start earns nothing for the time away, and the game loads as ever.
+    {.key = "savedAt",
+     .least = 0,
+     .most = INT64_MAX,
+     .passedOver = "The saved game's time ({}) cannot be used; nothing is earned for the time away.",
+     .collect = CollectSavedAt,
+     .restore = RestoreSavedAt},
+    {.key = "earningsPerHour",
+     .least = 0,
+     .passedOver = "The saved game's earning rate ({}) cannot be used; nothing is earned for the time away.",
+     .collect = CollectEarningRate,
+     .restore = RestoreEarningRate},
 };
 
 const SavedList kLists[] = {

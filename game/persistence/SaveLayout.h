@@ -10,6 +10,7 @@
 #include "game/persistence/SavedRecord.h"
 
 #include <climits>
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <vector>
@@ -18,15 +19,24 @@ namespace game {
 
 class SaveManager;
 
-// A member that is one whole number: the wallet.
+// A member that is one whole number: the wallet, when the game was saved, what the staff
+// earns an hour.
 struct SavedAmount {
   const char* key;
   // Whether a float counts too, as its value truncated toward zero (older files).
   bool takesFloats = false;
-  // An amount below 0 starts at 0, with this warning (a format of the amount read).
-  const char* belowZero;
-  int (*collect)(const SaveManager&);
-  void (*restore)(SaveManager&, int);
+  // The values it may hold (the 32-bit range unless said).
+  int64_t least = INT_MIN;
+  int64_t most = INT_MAX;
+  // When set, an amount below 0 starts at 0, with this warning (a format of the amount read).
+  const char* belowZero = nullptr;
+  // When set, a value that cannot be used (not a whole number, or beyond its bounds) is
+  // passed over with this warning (a format of what is wrong with it) and the rest of the
+  // file loads, as if the member were left out; otherwise such a value refuses the file.
+  const char* passedOver = nullptr;
+  // The game's value; none leaves the member out of the file.
+  std::optional<int64_t> (*collect)(const SaveManager&);
+  void (*restore)(SaveManager&, int64_t);
 };
 
 // A member that is a list of records, each a name and one value.
@@ -64,7 +74,7 @@ struct SavedList {
 // The values of each member, in the layout's order: those of the game as it stands, or
 // those a file holds (an amount the file leaves out is empty).
 struct SavedGame {
-  std::vector<std::optional<int>> amounts;
+  std::vector<std::optional<int64_t>> amounts;
   std::vector<std::vector<SavedRecord>> lists;
 };
 

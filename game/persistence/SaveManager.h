@@ -1,10 +1,11 @@
 #pragma once
 // Keeps the player's progress in "savegame.json" in the app's data folder: the wallet,
-// the capacity of the three production machines, the activation of the objects the
-// registries list, and the coins still held by pay points and money piles (what is saved,
-// and how each member is checked and restored, is declared in SaveLayout). Loads at its
-// first frame (before the wallet shows its amount) and saves whenever asked, and when the
-// app goes into the background or quits.
+// when the game was saved and what its staff earns (AwayEarnings), the capacity of the
+// three production machines, the activation of the objects the registries list, and the
+// coins still held by pay points and money piles (what is saved, and how each member is
+// checked and restored, is declared in SaveLayout). Loads at its first frame (before the
+// wallet shows its amount) and saves whenever asked, and when the app goes into the
+// background or quits.
 //
 // A save builds the document in the frame and hands it to the file's writer
 // (eng::AtomicFileWriter): the frame never waits for the disk, saves that pile up while a

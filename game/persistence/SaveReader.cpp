@@ -1,7 +1,8 @@
 // The save file's reader: the checks every member of the layout goes through. A value of
-// the wrong type, a fraction where a whole number belongs, a number beyond the 32-bit
-// range or a count below 0 refuses the whole file; what can be read but not used is
-// warned about and passed over or brought within its bounds.
+// the wrong type, a fraction where a whole number belongs, a number beyond its bounds or
+// a count below 0 refuses the whole file, unless the member is one the game can do
+// without; what can be read but not used is warned about and passed over or brought
+// within its bounds.
 #include "game/persistence/SaveLayout.h"
 
 #include "engine/core/Log.h"
@@ -21,36 +22,45 @@ namespace {
 
 using Json = nlohmann::json;
 
-bool InInt32(double v) { return v > -2147483649.0 && v < 2147483648.0; }  // false for NaN too
+// What is wrong with `v`, a whole number at `what` below `least` (or else beyond `most`).
+template <class V>
+std::string OutOfBounds(std::string_view what, V v, bool below, int64_t least, int64_t most) {
+  if (least == std::numeric_limits<int>::min() && most == std::numeric_limits<int>::max())
+    return fmt::format("{} {} is beyond the 32-bit range", what, v);
+  return below ? fmt::format("{} {} is below {}", what, v, least) : fmt::format("{} {} is beyond {}", what, v, most);
+}
 
-// A whole number within the 32-bit range; with `allowFloat` a float counts as its value
+// A whole number from `least` to `most`; with `allowFloat` a float counts as its value
 // truncated toward zero.
-bool ReadInt32(const Json& j, std::string_view what, bool allowFloat, int& out, std::string& reason) {
+bool ReadWhole(const Json& j, std::string_view what, bool allowFloat, int64_t least, int64_t most, int64_t& out,
+               std::string& reason) {
   if (j.is_number_unsigned()) {
     const auto v = j.get<std::uint64_t>();
-    if (v > static_cast<std::uint64_t>(std::numeric_limits<int>::max())) {
-      reason = fmt::format("{} {} is beyond the 32-bit range", what, v);
+    if (v > static_cast<std::uint64_t>(most)) {
+      reason = OutOfBounds(what, v, false, least, most);
       return false;
     }
-    out = static_cast<int>(v);
+    out = static_cast<int64_t>(v);
     return true;
   }
   if (j.is_number_integer()) {
     const auto v = j.get<std::int64_t>();
-    if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max()) {
-      reason = fmt::format("{} {} is beyond the 32-bit range", what, v);
+    if (v < least || v > most) {
+      reason = OutOfBounds(what, v, v < least, least, most);
       return false;
     }
-    out = static_cast<int>(v);
+    out = v;
     return true;
   }
   if (allowFloat && j.is_number_float()) {
+    // Within the bounds once truncated (false for NaN too); the bounds of a member that
+    // takes floats are well inside what a double holds exactly.
     const double v = j.get<double>();
-    if (!InInt32(v)) {
-      reason = fmt::format("{} {} is beyond the 32-bit range", what, v);
+    if (!(v > static_cast<double>(least) - 1.0 && v < static_cast<double>(most) + 1.0)) {
+      reason = OutOfBounds(what, v, !(v >= static_cast<double>(least)), least, most);
       return false;
     }
-    out = static_cast<int>(v);
+    out = static_cast<int64_t>(v);
     return true;
   }
   if (j.is_number_float()) {
@@ -59,6 +69,15 @@ bool ReadInt32(const Json& j, std::string_view what, bool allowFloat, int& out, 
     reason = fmt::format("{} is {}, not {}", what, j.type_name(), allowFloat ? "a number" : "a whole number");
   }
   return false;
+}
+
+// A whole number within the 32-bit range.
+bool ReadInt32(const Json& j, std::string_view what, int& out, std::string& reason) {
+  int64_t v = 0;
+  if (!ReadWhole(j, what, false, std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), v, reason))
+    return false;
+  out = static_cast<int>(v);
+  return true;
 }
 
 bool ReadString(const Json& j, std::string_view what, std::string& out, std::string& reason) {
@@ -80,7 +99,7 @@ bool ReadValue(const Json& j, SavedList::Value kind, const std::string& what, in
     out = j.get<bool>() ? 1 : 0;
     return true;
   }
-  if (!ReadInt32(j, what, false, out, reason)) return false;
+  if (!ReadInt32(j, what, out, reason)) return false;
   if (out < 0) {
     reason = fmt::format("{} {} is below 0", what, out);
     return false;
@@ -88,12 +107,20 @@ bool ReadValue(const Json& j, SavedList::Value kind, const std::string& what, in
   return true;
 }
 
-bool ReadAmount(const Json& doc, const SavedAmount& amount, std::optional<int>& out, std::string& reason) {
+bool ReadAmount(const Json& doc, const SavedAmount& amount, std::optional<int64_t>& out, std::string& reason) {
   const auto it = doc.find(amount.key);
   if (it == doc.end()) return true;
-  int value = 0;
-  if (!ReadInt32(*it, fmt::format("\"{}\"", amount.key), amount.takesFloats, value, reason)) return false;
-  if (value < 0) {
+  int64_t value = 0;
+  std::string wrong;
+  if (!ReadWhole(*it, fmt::format("\"{}\"", amount.key), amount.takesFloats, amount.least, amount.most, value, wrong)) {
+    if (!amount.passedOver) {
+      reason = std::move(wrong);
+      return false;
+    }
+    eng::Log::Warning(fmt::format(fmt::runtime(amount.passedOver), wrong));
+    return true;
+  }
+  if (value < 0 && amount.belowZero) {
     eng::Log::Warning(fmt::format(fmt::runtime(amount.belowZero), value));
     value = 0;
   }

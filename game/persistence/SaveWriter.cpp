@@ -1,5 +1,5 @@
-// The save file's writer: each member of the layout in its order, records as objects of
-// their name and value.
+// The save file's writer: each member of the layout in its order (an amount the game has
+// none of left out), records as objects of their name and value.
 #include "game/persistence/SaveLayout.h"
 
 #include <nlohmann/json.hpp>
@@ -9,7 +9,8 @@ namespace game {
 std::string SaveLayout::Write(const SavedGame& game) {
   using Json = nlohmann::ordered_json;
   Json doc = Json::object();
-  for (size_t i = 0; i < Amounts().size(); ++i) doc[Amounts()[i].key] = game.amounts[i].value_or(0);
+  for (size_t i = 0; i < Amounts().size(); ++i)
+    if (game.amounts[i]) doc[Amounts()[i].key] = *game.amounts[i];
   for (size_t i = 0; i < Lists().size(); ++i) {
     const SavedList& list = Lists()[i];
     const std::vector<SavedRecord>& records = game.lists[i];

@@ -2,6 +2,7 @@
 
 #include "engine/core/MathUtil.h"
 #include "game/money/MoneyManager.h"
+#include "game/service/AwayEarnings.h"
 
 #include <algorithm>
 
@@ -37,8 +38,11 @@ std::optional<SavedRecord> PayPoint::SaveRecord() const {
 }
 
 void PayPoint::CountOff(int amount) {
+  const bool wasOwed = remaining_ > 0;
   remaining_ -= amount;
   ShowPayment();
+  // Paid in full: the restaurant's staff may change, so its earning rate is measured anew.
+  if (wasOwed && remaining_ <= 0) AwayEarnings::PurchaseMadeIn(GetScene());
 }
 
 void PayPoint::ShowPayment() {

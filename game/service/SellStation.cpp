@@ -122,12 +122,18 @@ eng::Routine SellStation::ProcessItemsAsAvailable(eng::Ref<TableInventory> inven
       co_await eng::Seconds{1.0f};
       continue;
     }
+    // Whoever was there when the item left the counter served it, whoever is there when it lands.
+    const bool cookServed = isPlayerInTrigger;
     eng::Ref<eng::GameObject> item = inventory->TakeItem();
     if (!item) continue;
     co_await StartRoutine(MoveItemToNpc(item, itemType));
     // An item destroyed on its way still counts as handed over.
     ++processedItems;
-    if (moneyDrop) moneyDrop->AddMoney(CurrentPayPerItem());
+    if (moneyDrop) {
+      const int pay = CurrentPayPerItem();
+      moneyDrop->AddMoney(pay);
+      if (!cookServed) coinsPaidWithoutCook_ += pay;
+    }
     if (npcOrderSystem) npcOrderSystem->DecreaseOrderQuantity(itemType);
   }
 }

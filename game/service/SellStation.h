@@ -19,6 +19,7 @@
 #include "game/production/TableInventory.h"
 #include "game/service/NpcOrderSystem.h"
 
+#include <cstdint>
 #include <string>
 
 namespace game {
@@ -59,6 +60,9 @@ public:
   bool IsPlayerInTrigger() const { return isPlayerInTrigger; }
   // The money one item pays right now.
   int CurrentPayPerItem() const;
+  // The coins paid into the pile since the scene started for items taken off the counter
+  // while the cook was not in the volume: what the staff earns on its own.
+  int64_t CoinsPaidWithoutCook() const { return coinsPaidWithoutCook_; }
   // The kind of food a counter holds, read from its name ("Unknown" for other names).
   static std::string DetermineItemType(const eng::GameObject& table);
 
@@ -86,6 +90,7 @@ private:
   bool bonusActive = false;
   eng::RoutineHandle bonusTimer;  // the two minutes of the running bonus
   float bonusMultiplier = 2.0f;
+  int64_t coinsPaidWithoutCook_ = 0;
 };
 
 }  // namespace game

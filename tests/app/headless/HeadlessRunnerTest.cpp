@@ -94,10 +94,12 @@ TEST(HeadlessSummary, HasExactlyTheAgreedShape) {
   s.burgers = 39;
   s.sodas = 14;
   s.purchases = {{"BuyGrill", 5.25}, {"BuySoda", 241.5}};
+  s.offlineEarnings = 1250;
   const auto j = nlohmann::ordered_json::parse(app::HeadlessRunner::SummaryJson(s));
   std::vector<std::string> keys;
   for (auto& [k, v] : j.items()) keys.push_back(k);
-  EXPECT_EQ(keys, (std::vector<std::string>{"seconds", "frames", "wallet", "earned", "served", "items", "purchases"}));
+  EXPECT_EQ(keys, (std::vector<std::string>{"seconds", "frames", "wallet", "earned", "served", "items", "purchases",
+                                              "offlineEarnings"}));
   EXPECT_EQ(j["items"], nlohmann::ordered_json::parse(R"({"Burger": 39, "Soda": 14, "French Fries": 0})"));
   EXPECT_EQ(j["purchases"],
             nlohmann::ordered_json::parse(R"([{"name": "BuyGrill", "at": 5.25}, {"name": "BuySoda", "at": 241.5}])"));
@@ -106,6 +108,7 @@ TEST(HeadlessSummary, HasExactlyTheAgreedShape) {
   EXPECT_EQ(j["wallet"], 120);
   EXPECT_EQ(j["earned"], 530);
   EXPECT_EQ(j["served"], 34);
+  EXPECT_EQ(j["offlineEarnings"], 1250);
 }
 
 }  // namespace

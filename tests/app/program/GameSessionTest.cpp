@@ -5,12 +5,20 @@
 #include "engine/core/Random.h"
 #include "engine/scene/Scene.h"
 #include "engine/storage/TempFolder.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
 #include "game/ads/SettingsManager.h"
 #include "game/money/MoneyManager.h"
+#include "game/persistence/SaveManager.h"
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <nlohmann/json.hpp>
+
+#include <memory>
+#include <optional>
 
 namespace {
 
@@ -185,6 +193,52 @@ TEST_F(GameSessionTest, ASecondGameOnTheSameFolderIsRefusedWhileTheFirstPlays) {
   }
   app::GameSession later;
   EXPECT_TRUE(later.Open(Options(), error)) << error;
+}
+
+// The front end's wall clock reaches the restaurant: the save keeps the time from it on,
+// and at a start after an hour away the level's welcome-back panel offers what the saved
+// rate earned, its ×2 waiting for an ad. Without a clock neither happens.
+TEST_F(GameSessionTest, TheStartingClockTimesTheSavesAndOpensTheWelcomeBack) {
+  constexpr int64_t kNow = 1'798'000'000;
+  const auto play = [&](std::optional<int64_t> startedAt, double seconds) {
+    app::SessionOptions options;
+    options.dataDir = folder.Path() / "level";
+    options.seed = 3;
+    options.startedAt = startedAt;
+    auto session = std::make_unique<app::GameSession>();
+    std::string error;
+    EXPECT_TRUE(session->Open(options, error)) << error;
+    for (int i = 0; i < static_cast<int>(seconds * 64.0); ++i) session->Scene().Step(1.0f / 64.0f);
+    return session;
+  };
+  const auto saved = [](app::GameSession& session) {
+    return nlohmann::json::parse(session.Scene().FindFirst<game::SaveManager>()->Document().value());
+  };
+  {
+    auto session = play(std::nullopt, 1.0);
+    EXPECT_FALSE(saved(*session).contains("savedAt"));
+  }
+  {
+    auto session = play(kNow, 10.0);
+    EXPECT_EQ(saved(*session)["savedAt"], kNow + 10);
+    EXPECT_EQ(saved(*session)["earningsPerHour"], 0) << "no cashier, no earnings";
+    EXPECT_FALSE(session->Scene().FindPath("HUD/WelcomeBack/Panel")->IsActive()) << "a new game earned nothing away";
+  }
+  nlohmann::json save = nlohmann::json::parse(folder.Contents("level/savegame.json"));
+  save["savedAt"] = kNow;
+  save["earningsPerHour"] = 1200;
+  folder.Put("level/savegame.json", save.dump());
+  auto session = play(kNow + 3600, 1.0 / 64.0);
+  eng::Scene& scene = session->Scene();
+  ASSERT_TRUE(scene.FindPath("HUD/WelcomeBack/Panel")->IsActiveInScene());
+  EXPECT_EQ(scene.FindPath("HUD/WelcomeBack/Panel/Earned/Amount")->GetComponent<eng::Text>()->text, "+1.2K");
+  EXPECT_EQ(scene.FindPath("HUD/WelcomeBack/Panel/Away")->GetComponent<eng::Text>()->text,
+            "Your staff served customers for 1 h");
+  EXPECT_FALSE(scene.FindPath("HUD/WelcomeBack/Panel/Double")->GetComponent<eng::Button>()->interactable);
+  const int wallet = scene.FindFirst<game::MoneyManager>()->playerMoney;
+  EXPECT_TRUE(scene.FindPath("HUD/WelcomeBack/Panel/Collect")->GetComponent<eng::Button>()->Click());
+  EXPECT_EQ(scene.FindFirst<game::MoneyManager>()->playerMoney, wallet + 1200);
+  EXPECT_FALSE(scene.FindPath("HUD/WelcomeBack/Panel")->IsActive());
 }
 
 TEST(GameSession, GameTimeReadsAsMinutesAndSeconds) {

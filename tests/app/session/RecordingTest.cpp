@@ -92,6 +92,7 @@ app::Recording Sample() {
   r.header.developer = true;
   r.header.save = R"({"playerMoney": 1250.0})";
   r.header.preferences = std::nullopt;
+  r.header.startedAt = 1'798'000'123;
   for (const RecordedFrame& f : SampleFrames()) r.Append(f);
   return r;
 }
@@ -110,10 +111,28 @@ TEST(Recording, EveryFrameComesBackAsItWentIn) {
   EXPECT_EQ(back.header.developer, true);
   EXPECT_EQ(back.header.save, r.header.save);
   EXPECT_EQ(back.header.preferences, std::nullopt);
+  EXPECT_EQ(back.header.startedAt, 1'798'000'123);
   const std::vector<RecordedFrame> in = SampleFrames(), out = back.Frames();
   ASSERT_EQ(out.size(), in.size());
   for (size_t i = 0; i < in.size(); ++i) ExpectSame(out[i], in[i], i);
   EXPECT_EQ(back.Encode(), r.Encode());
+}
+
+// Recordings made before the wall clock was kept have no start time (and one byte of flags
+// that says so): they read back with none, and a clock before 1970 comes back too.
+TEST(Recording, TheStartingWallClockComesBackAndRecordingsWithoutOneStillRead) {
+  for (const std::optional<int64_t> startedAt : {std::optional<int64_t>{}, std::optional<int64_t>{-3600}}) {
+    app::Recording r = Sample();
+    r.header.startedAt = startedAt;
+    app::Recording back;
+    std::string error;
+    ASSERT_TRUE(app::Recording::Decode(r.Encode(), back, error)) << error;
+    EXPECT_EQ(back.header.startedAt, startedAt);
+    EXPECT_EQ(back.FrameCount(), r.FrameCount());
+  }
+  app::Recording with = Sample(), without = Sample();
+  without.header.startedAt.reset();
+  EXPECT_EQ(with.Encode().size(), without.Encode().size() + 8) << "the clock is the only addition";
 }
 
 TEST(Recording, AFrameThatChangesNothingTakesOneByte) {

@@ -409,4 +409,73 @@ TEST_F(ReplayTest, StartsFromTheRecordedSaveAndLeavesThePlayersAlone) {
   EXPECT_EQ(folder.Contents("data/savegame.json"), "{}") << "the replay saved into a folder of its own";
 }
 
+// A game that starts with a welcome-back: the amount comes from the recorded save and the
+// recorded wall clock, the player doubles it with the panel's ad, and the replay has the
+// same offer, the same wallet and the same saved time at every hash. Played without the
+// clock, the same frames part from the recording at its first hash.
+TEST_F(ReplayTest, ASessionThatStartsWithAWelcomeBackReplaysToTheSameStates) {
+  constexpr int64_t kSavedAt = 1'798'000'000;
+  std::filesystem::create_directories(folder.Path() / "data");
+  folder.Put("data/savegame.json", fmt::format(R"({{"playerMoney": 300, "savedAt": {}, "earningsPerHour": 1200}})", kSavedAt));
+  app::Recording recording;
+  app::RunSummary live;
+  std::string error;
+  {
+    app::SessionOptions options;
+    options.dataDir = folder.Path() / "data";
+    options.seed = 4;
+    options.adsEndByThemselves = false;
+    options.startedAt = kSavedAt + 3 * 3600;
+    app::GameSession session;
+    ASSERT_TRUE(session.Open(options, error)) << error;
+    eng::Scene& scene = session.Scene();
+    app::SessionRecorder recorder(session);
+    app::GameTally tally(scene);
+    app::AutoplayBot bot(scene);
+    bool tapped = false;
+    for (int frame = 0; frame < 900; ++frame) {
+      eng::GameObject* twice = scene.FindPath("HUD/WelcomeBack/Panel/Double");
+      if (auto* button = twice->GetComponent<eng::Button>(); !tapped && twice->IsActiveInScene() && button->interactable) {
+        recorder.ButtonClicked(*button);
+        button->Click();
+        tapped = true;
+      }
+      if (session.Ads().IsShowing() && session.Ads().ShowingSeconds() > 2.0f) {
+        recorder.AdViewer(app::RecordedEvent::Kind::AdClose);
+        session.Ads().Close();
+      }
+      bot.Update();
+      app::SessionRecorder::Step(scene, 1.0f / 60.0f, &recorder);
+      tally.Observe();
+    }
+    recorder.Close();
+    scene.Quit();
+    ASSERT_TRUE(tapped) << "the panel's ad never loaded";
+    EXPECT_FALSE(scene.FindPath("HUD/WelcomeBack/Panel")->IsActive()) << "collected";
+    recording = recorder.Snapshot();
+    live = tally.Summary();
+  }
+  EXPECT_EQ(live.offlineEarnings, 2400) << "two hours at 1200 an hour";
+  EXPECT_EQ(recording.header.startedAt, kSavedAt + 3 * 3600);
+  const nlohmann::json saved = nlohmann::json::parse(folder.Contents("data/savegame.json"));
+  EXPECT_EQ(saved["savedAt"], kSavedAt + 3 * 3600 + 15) << "the time of the session, once collected";
+  EXPECT_EQ(saved["playerMoney"], live.wallet);
+  EXPECT_GE(live.wallet, 300 + 2 * 2400 - 1000) << "doubled, little of it spent yet";
+
+  {
+    app::SessionReplayer replayer;
+    ASSERT_TRUE(replayer.Open(recording, {}, error)) << error;
+    const app::RunSummary replayed = app::HeadlessRunner::Replay(replayer, {});
+    EXPECT_FALSE(replayer.Differs()) << replayer.Difference();
+    EXPECT_TRUE(replayer.Finished());
+    EXPECT_EQ(app::HeadlessRunner::SummaryJson(replayed), app::HeadlessRunner::SummaryJson(live));
+  }
+  app::Recording clockless = recording;
+  clockless.header.startedAt.reset();
+  app::SessionReplayer without;
+  ASSERT_TRUE(without.Open(clockless, {}, error)) << error;
+  app::HeadlessRunner::Replay(without, {});
+  EXPECT_TRUE(without.Differs());
+}
+
 }  // namespace

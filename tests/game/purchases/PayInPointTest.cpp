@@ -4,6 +4,7 @@
 
 #include "engine/core/Log.h"
 #include "game/purchases/MachineBuy.h"
+#include "game/service/AwayEarnings.h"
 
 #include <vector>
 
@@ -106,6 +107,26 @@ TEST(PayInPoint, AFrameOfHalfASecondPaysTheWholeBurstAtOnce) {
   // Paid in full in the burst's first step: no coins are sent from a point that is off.
   EXPECT_EQ(s.CoinsOut(), 0);
   EXPECT_EQ(log.CountLevel(eng::LogLevel::Error), 0);
+}
+
+// A purchase may change the staff, so the restaurant's earning rate is measured anew from
+// it: a minute after the start the rate kept from the save would be replaced by the one
+// measured (0 here), but a purchase 50 s in keeps the old one a minute longer.
+TEST(PayInPoint, APaidPointStartsANewMeasureOfTheStaffsEarnings) {
+  PurchaseScene s(1000);
+  auto& away = s.scene.CreateObject("Away").AddComponent<game::AwayEarnings>();
+  away.RestoreRatePerHour(600);
+  s.PlacePlayer(PurchaseScene::kOutside);
+  PayInPoint p = BuildPoint(s, 300);
+  s.Run(2500, 0.02f);
+  s.PlacePlayer(PurchaseScene::kInside);
+  for (int i = 0; i < 500 && !Completed(p); ++i) s.Run(1, 0.02f);
+  ASSERT_TRUE(Completed(p));
+  const double paid = s.scene.time.time;
+  s.Run(static_cast<int>((paid + 59.0 - s.scene.time.time) / 0.02), 0.02f);
+  EXPECT_EQ(away.RatePerHour(), 600) << "59 s after the purchase";
+  s.Run(150, 0.02f);
+  EXPECT_EQ(away.RatePerHour(), 0) << "a minute after it, nothing was served without the cook";
 }
 
 TEST(PayInPoint, AnEmptyWalletStartsNothing) {

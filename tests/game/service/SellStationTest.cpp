@@ -183,6 +183,22 @@ TEST_F(SellStationTest, LeavingAndReturningMidPassServesNoItemTwice) {
   EXPECT_FALSE(station.IsProcessingOrder());
 }
 
+// What the cook serves is never counted as the staff's own earnings (what the restaurant
+// earns while the game is closed), not even an item that lands after the cook walked off.
+TEST_F(SellStationTest, WhatTheCookServesIsNotCountedAsServedWithoutTheCook) {
+  CustomerAtHead(orders, 2);
+  PlayerArrives();
+  Run(1.2f);  // the first burger is in the air
+  PlayerLeaves();
+  Run(1.0f);
+  EXPECT_EQ(pile->currentMoneyAmount, 10);
+  EXPECT_EQ(station.CoinsPaidWithoutCook(), 0);
+  PlayerArrives();
+  Run(2.0f);
+  EXPECT_EQ(pile->currentMoneyAmount, 20);
+  EXPECT_EQ(station.CoinsPaidWithoutCook(), 0);
+}
+
 TEST_F(SellStationTest, ThePassWaitingForThePlayerCarriesOnWhenTheyAreBack) {
   game::NPCController& customer = CustomerAtHead(orders, 2);
   PlayerArrives();
