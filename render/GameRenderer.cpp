@@ -83,7 +83,7 @@ void GameRenderer::DrawElement(const eng::GameObject& object, const UiFrame& fra
 
 void GameRenderer::DrawWorldCanvases(const eng::Scene& scene, const eng::Camera& camera, Vec2 size,
                                      UiPainter& painter) {
-  const Vec3 eyePos = camera.OwnerTransform().Position();
+  const Vec3 eyePos = camera.OwnerTransform().Position() + camera.shownShift;
   auto canvases = RootCanvases(scene, true);
   // Far ones first, so nearer labels blend over them.
   std::stable_sort(canvases.begin(), canvases.end(), [&](const eng::Canvas* a, const eng::Canvas* b) {

@@ -91,7 +91,7 @@ CanvasPlane WorldCanvasPlane(const eng::GameObject& canvasObject, const eng::Cam
   if (down <= 0.0f) return plane;
   // Along the camera's up the sign keeps its depth, so a screen pixel is the same world
   // length all the way down.
-  const float depth = glm::dot(plane.origin - camera.Eye(aspect), eye.Forward());
+  const float depth = glm::dot(plane.origin - camera.ShownEye(aspect), eye.Forward());
   const float worldPerPixel = 2.0f * depth * std::tan(glm::radians(camera.fieldOfView) * 0.5f) / screenSize.y;
   plane.origin -= eye.Up() * (down * worldPerPixel);
   return plane;

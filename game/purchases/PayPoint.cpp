@@ -2,6 +2,7 @@
 
 #include "engine/core/MathUtil.h"
 #include "game/money/MoneyManager.h"
+#include "game/player/CameraMovement.h"
 
 #include <algorithm>
 
@@ -21,7 +22,9 @@ void PayPoint::OnStart() {
 eng::Routine PayPoint::CompleteAfterLoad() {
   // The next frame, so that the game's first save still holds what it loaded.
   co_await eng::NextFrame{};
+  handingOverAfterLoad_ = true;
   Complete();
+  handingOverAfterLoad_ = false;
 }
 
 void PayPoint::RestoreRemainingCost(int remaining) {
@@ -39,6 +42,10 @@ std::optional<SavedRecord> PayPoint::SaveRecord() const {
 void PayPoint::CountOff(int amount) {
   remaining_ -= amount;
   ShowPayment();
+}
+
+void PayPoint::ShowBought(eng::GameObject& bought, bool pulses) {
+  if (!handingOverAfterLoad_) CameraMovement::ShowPurchaseIn(GetScene(), bought, !pulses);
 }
 
 void PayPoint::ShowPayment() {

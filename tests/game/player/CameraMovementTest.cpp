@@ -190,4 +190,65 @@ TEST_F(FramedCameraTest, StopsWhereTheScreensBottomOrTopReachesTheFrame) {
   EXPECT_NEAR(camera->transform.Position().z, -17.5f + kCameraStart.z, 1e-3f);
 }
 
+// A purchase is shown: the picture glides until the thing bought stands where the player
+// stood on the screen, rests there while it pops, and is back by the end of the showcase;
+// the camera's object follows the player all the while, as it would with no showcase.
+TEST_F(FramedCameraTest, ShowsAPurchaseAndGlidesBack) {
+  scene.GetInput().screenSize = {720.0f, 1280.0f};
+  eng::GameObject& bought = scene.CreateObject("Machine");
+  bought.transform.SetPosition({6.0f, 0.0f, 9.0f});
+  Frames(1);
+  const eng::Vec2 playerSpot = PlayerOnScreen();
+  follow->ShowPurchase(bought, true);
+  float nearest = 1e9f, biggest = 1.0f;
+  int lastAway = 0;
+  for (int frame = 1; frame <= 200; ++frame) {
+    Frames(1);
+    if (lens->shownShift != eng::Vec3(0.0f)) lastAway = frame;
+    EXPECT_NEAR(camera->transform.Position().x, Target().x, 1e-4f);
+    EXPECT_NEAR(camera->transform.Position().z, Target().z, 1e-4f);
+    EXPECT_EQ(lens->shownShift.y, 0.0f);
+    eng::Vec2 at;
+    ASSERT_TRUE(lens->WorldToScreen(bought.transform.Position(), Screen(), at));
+    nearest = std::min(nearest, glm::length(at - playerSpot));
+    biggest = std::max(biggest, follow->PopScale());
+    if (follow->PopScale() > 1.0f) EXPECT_EQ(follow->Popping(), &bought);
+  }
+  EXPECT_LT(nearest, 1.0f) << "the thing bought came where the player was";
+  EXPECT_GT(biggest, 1.1f) << "it popped";
+  EXPECT_NEAR(lastAway * kDt, follow->_showSeconds, 2.0f * kDt) << "back by the end";
+  EXPECT_EQ(follow->PopScale(), 1.0f);
+  EXPECT_EQ(follow->Popping(), nullptr);
+  // The rays through the screen leave from the eye all along.
+  EXPECT_EQ(lens->ScreenPointToRay({1.0f, 2.0f}, Screen()).origin, lens->Eye(Screen().x / Screen().y));
+}
+
+TEST_F(FramedCameraTest, TheFirstTouchEndsAShowcaseAtOnce) {
+  eng::GameObject& bought = scene.CreateObject("Machine");
+  bought.transform.SetPosition({6.0f, 0.0f, 9.0f});
+  Frames(1);
+  follow->ShowPurchase(bought, true);
+  Frames(40);
+  ASSERT_NE(lens->shownShift, eng::Vec3(0.0f));
+  scene.GetInput().Press(1, {100.0f, 100.0f});
+  Frames(1);
+  EXPECT_EQ(lens->shownShift, eng::Vec3(0.0f));
+  EXPECT_EQ(follow->Popping(), nullptr);
+  Frames(30);
+  EXPECT_EQ(lens->shownShift, eng::Vec3(0.0f)) << "it does not come back";
+}
+
+TEST_F(FramedCameraTest, WithNoShowcaseTimeAPurchaseShowsNothing) {
+  follow->_showSeconds = 0.0f;
+  eng::GameObject& bought = scene.CreateObject("Machine");
+  bought.transform.SetPosition({6.0f, 0.0f, 9.0f});
+  Frames(1);
+  follow->ShowPurchase(bought, true);
+  for (int i = 0; i < 30; ++i) {
+    Frames(1);
+    EXPECT_EQ(lens->shownShift, eng::Vec3(0.0f));
+    EXPECT_EQ(follow->Popping(), nullptr);
+  }
+}
+
 }  // namespace
