@@ -41,6 +41,7 @@ constexpr float kPhonePoints = 390.0f;
 
 struct Screen {
   int w, h;
+  float notch = 0.0f;  // the safe area's inset on both long sides (a phone held sideways)
 };
 
 struct View {
@@ -70,6 +71,7 @@ protected:
     std::string error;
     ASSERT_TRUE(session.Open(options, error)) << error;
     S().GetInput().screenSize = Size();
+    S().GetInput().safeArea = {GetParam().notch, 0.0f, GetParam().notch, 0.0f};
     player = S().FindFirstWithTag("Player");
     ASSERT_NE(player, nullptr);
     follow = S().FindFirst<game::CameraMovement>();
@@ -211,15 +213,23 @@ protected:
     std::vector<std::pair<std::string, render::UiFrame>> out;
     const eng::GameObject* hud = S().FindPath("HUD");
     for (const eng::Canvas* canvas : render::RootCanvases(S(), false))
-      render::VisitCanvas(canvas->Owner(), render::ScreenFrame(Size()), [&](const eng::GameObject& o, const render::UiFrame& f) {
+      render::VisitCanvas(canvas->Owner(), render::SafeScreenFrame(S(), Size()), [&](const eng::GameObject& o, const render::UiFrame& f) {
         if (o.transform.Parent() == hud && o.GetComponent<eng::Rect>()) out.push_back({o.Path(), f});
       });
+    // The page's full-screen button: 40 by 40 page pixels 8 below the settings button, its
+    // right edges in line, on a phone whose short side is 390 page pixels.
+    for (const auto& [path, frame] : std::vector(out))
+      if (path == "HUD/SettingsButton") {
+        const float k = std::min(Size().x, Size().y) / kPhonePoints;
+        out.push_back({"the page's full-screen button",
+                       {Vec2(frame.Max().x - 40.0f * k, frame.Max().y + 8.0f * k), Vec2(1.0f), Vec2(40.0f * k)}});
+      }
     return out;
   }
-  // The cook's head on the screen.
-  render::UiFrame Head() {
+  // The cook's head on the screen (or a worker's, standing at `feet`).
+  render::UiFrame Head() { return HeadAt(player->transform.Position()); }
+  render::UiFrame HeadAt(Vec3 feet) {
     Vec2 lo(1e9f), hi(-1e9f);
-    const Vec3 feet = player->transform.Position();
     for (const Vec3 c : {Vec3(-0.3f, 1.3f, 0), Vec3(0.3f, 1.3f, 0), Vec3(-0.3f, 1.85f, 0), Vec3(0.3f, 1.85f, 0)}) {
       Vec2 at;
       Lens().WorldToScreen(feet + c, Size(), at);
@@ -365,6 +375,117 @@ TEST_P(LevelView, EveryPlaceToStandIsInSight) {
   }
   EXPECT_GE(marks, 4);
 }
+
+// The restaurant at its busiest: every machine and worker bought, the last upgrades and
+// hires on offer, the queue full with an order up, every chair dirty and the no-chair sign
+// up, seen with the cook at every place to stand and at the chairs by the west wall. Every
+// sign over a thing in sight is whole on the screen, and none lies over another, a head
+// (the cook's, a worker's) or a panel of the interface (the page's full-screen button too).
+class FullRestaurant : public LevelView {
+protected:
+  void SetUp() override {
+    LevelView::SetUp();
+    if (HasFatalFailure()) return;
+    for (const char* path : {"SodaMachine", "SodaFeeder", "FriesMachine", "FriesFeeder", "GrillStation/GrillWorker",
+                             "SodaWorker", "FriesWorker", "GrillStation/GrillTier2", "SodaTier2", "FriesTier2"})
+      S().FindPath(path)->SetActive(true);
+    for (const char* path : {"BuySoda", "BuyFries", "GrillStation/GrillUpgrade1", "SodaUpgrade1", "FriesUpgrade1"})
+      S().FindPath(path)->SetActive(false);
+    // The cook out of the way while the queue fills up and the first in it orders.
+    StandAt({44.0f, 1.5f, -6.0f});
+    for (int i = 0; i < 60 * 40; ++i) S().Step(kDt);
+  }
+  // Every dirty chair's broom and the no-chair sign up, as when the chairs jam the queue.
+  void JamTheChairs() {
+    for (game::Chair* c : S().FindAll<game::Chair>())
+      if (c->cleaningCanvas) c->cleaningCanvas->SetActive(true);
+    S().FindPath("NoChairSign")->SetActive(true);
+  }
+};
+
+TEST_P(FullRestaurant, NoSignIsCutCoveredOrOverAHead) {
+  ASSERT_TRUE(S().FindPath("Cashier/OrderBoard")->IsActiveInScene()) << "an order is up";
+  int queued = 0;
+  for (const eng::GameObject* npc : S().FindWithTag("Npc")) queued += npc->IsActiveInScene();
+  EXPECT_GE(queued, 8) << "the queue is full";
+  struct Spot {
+    std::string name;
+    Vec3 at;
+    const eng::GameObject* pad;  // the pay point the cook stands on, if any
+  };
+  std::vector<Spot> spots;
+  for (const eng::Canvas* canvas : render::RootCanvases(S(), true)) {
+    const eng::GameObject& mark = canvas->Owner();
+    if (mark.Name() != "Marker" && mark.Name() != "Spot") continue;
+    const eng::GameObject* station = mark.transform.Parent();
+    spots.push_back({station->Path(), mark.transform.Position(), station});
+  }
+  Vec3 west{1e9f}, front{1e9f};
+  for (game::Chair* c : S().FindAll<game::Chair>()) {
+    const Vec3 p = c->OwnerTransform().Position();
+    if (p.x < west.x) west = p;
+    if (p.x + p.z < front.x + front.z) front = p;
+  }
+  spots.push_back({"the west chairs", west, nullptr});
+  spots.push_back({"the front chair", front, nullptr});
+  spots.push_back({"the money pile", S().FindPath("SellMoney")->transform.Position(), nullptr});
+  ASSERT_GE(spots.size(), 15u);
+  JamTheChairs();
+  for (const Spot& spot : spots) {
+    StandAt(Vec3(spot.at.x, 1.5f, spot.at.z));
+    const View v = Measure();
+    EXPECT_GE(v.cookShare, 0.08f) << spot.name;
+    Vec2 cook;
+    EXPECT_TRUE(OnScreen(player->transform.Position() + Vec3(0, 1.0f, 0), cook)) << spot.name;
+    const auto panels = Panels();
+    const auto signs = Signs();
+    std::vector<std::pair<std::string, render::UiFrame>> heads = {{"the cook", Head()}};
+    for (const eng::GameObject* worker : S().FindWithTag("Worker"))
+      if (worker->IsActiveInScene()) heads.push_back({worker->Path(), HeadAt(worker->transform.Position())});
+    for (size_t i = 0; i < signs.size(); ++i) {
+      const Sign& s = signs[i];
+      if (s.footSeen) {
+        EXPECT_TRUE(Whole(s.frame, Size())) << spot.name << ": " << s.path << " cut at the screen's edge";
+      }
+      if (!Whole(s.frame, Size())) continue;
+      for (const auto& [who, head] : heads) {
+        // The price over the pad the cook stands on is placed by the pad itself.
+        if (who == "the cook" && spot.pad && s.path.rfind(spot.pad->Path() + "/", 0) == 0) continue;
+        EXPECT_FALSE(Overlap(s.frame, head)) << spot.name << ": " << s.path << " over " << who << "'s head";
+      }
+      for (size_t j = i + 1; j < signs.size(); ++j)
+        if (Whole(signs[j].frame, Size())) {
+          EXPECT_FALSE(Overlap(s.frame, signs[j].frame)) << spot.name << ": " << s.path << " and " << signs[j].path;
+        }
+      for (const auto& [panel, frame] : panels)
+        EXPECT_FALSE(Overlap(s.frame, frame)) << spot.name << ": " << panel << " over " << s.path;
+    }
+  }
+}
+
+// Held upright at the kitchen, the view shows the status sign of every machine bought,
+// with the cook still big enough to follow.
+TEST_P(FullRestaurant, AtTheKitchenEveryMachinesSignIsInSight) {
+  if (GetParam().w > GetParam().h) GTEST_SKIP() << "held sideways the kitchen is in sight whole";
+  for (const char* machine : {"GrillStation/Grill", "SodaMachine", "FriesMachine"}) {
+    StandAt(S().FindPath(machine)->transform.Position() + Vec3(0.0f, 0.0f, -1.2f));
+    const View v = Measure();
+    EXPECT_GE(v.cookShare, 0.08f) << machine;
+    const auto signs = Signs();
+    for (const char* status : {"GrillStation/Grill/Status", "SodaMachine/Status", "FriesMachine/Status"}) {
+      const auto sign = std::find_if(signs.begin(), signs.end(), [&](const Sign& s) { return s.path == status; });
+      EXPECT_TRUE(sign != signs.end() && Whole(sign->frame, Size())) << "at " << machine << ": " << status << " out of sight";
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    PhonesBothWays, FullRestaurant,
+    testing::Values(Screen{390, 844}, Screen{844, 390}, Screen{844, 390, 47.0f}, Screen{720, 1280}, Screen{1280, 720},
+                    Screen{1080, 2400}, Screen{2400, 1080}),
+    [](const testing::TestParamInfo<Screen>& i) {
+      return fmt::format("{}x{}{}", i.param.w, i.param.h, i.param.notch > 0.0f ? "WithANotch" : "");
+    });
 
 INSTANTIATE_TEST_SUITE_P(PhonesAndLaptops, LevelView,
                          testing::Values(Screen{390, 844}, Screen{720, 1280}, Screen{1280, 720}, Screen{2400, 1080}),
