@@ -84,15 +84,15 @@ void GameRenderer::DrawElement(const eng::GameObject& object, const UiFrame& fra
 void GameRenderer::DrawWorldCanvases(const eng::Scene& scene, const eng::Camera& camera, Vec2 size,
                                      UiPainter& painter) {
   const Vec3 eyePos = camera.OwnerTransform().Position() + camera.shownShift;
-  auto canvases = RootCanvases(scene, true);
+  std::vector<LaidCanvas> canvases = LayOutWorldCanvases(scene, camera, size);
   // Far ones first, so nearer labels blend over them.
-  std::stable_sort(canvases.begin(), canvases.end(), [&](const eng::Canvas* a, const eng::Canvas* b) {
-    return glm::distance(a->OwnerTransform().Position(), eyePos) > glm::distance(b->OwnerTransform().Position(), eyePos);
+  std::stable_sort(canvases.begin(), canvases.end(), [&](const LaidCanvas& a, const LaidCanvas& b) {
+    return glm::distance(a.canvas->OwnerTransform().Position(), eyePos) >
+           glm::distance(b.canvas->OwnerTransform().Position(), eyePos);
   });
-  const std::vector<UiFrame> topPanels = TopPanels(scene, size);
-  for (const eng::Canvas* canvas : canvases) {
-    const eng::GameObject& object = canvas->Owner();
-    const CanvasPlane plane = WorldCanvasPlane(object, camera, size, topPanels);
+  for (const LaidCanvas& laid : canvases) {
+    const eng::GameObject& object = laid.canvas->Owner();
+    const CanvasPlane& plane = laid.plane;
     painter.SetPlane(plane.origin, plane.axisX, plane.axisY);
     const UiFrame root = WorldCanvasFrame(object);
     DrawElement(object, root, {}, painter);

@@ -15,6 +15,9 @@ public:
   bool worldSpace = false;
   float pixelsPerUnit = 100.0f;  // world-space canvases: pixels of layout per world unit
   int sortOrder = 0;
+  // World-space signs: kept on the screen while the thing under it is level with the screen,
+  // even when that thing is out of sight to a side (a machine's status at the kitchen).
+  bool keepInSight = false;
 
   static void Fields(FieldList<Canvas>& f);
 };

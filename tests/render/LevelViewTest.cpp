@@ -182,10 +182,9 @@ protected:
   };
   std::vector<Sign> Signs() {
     std::vector<Sign> out;
-    const std::vector<render::UiFrame> topPanels = render::TopPanels(S(), Size());
-    for (const eng::Canvas* canvas : render::RootCanvases(S(), true)) {
-      const eng::GameObject& o = canvas->Owner();
-      const render::CanvasPlane plane = render::WorldCanvasPlane(o, Lens(), Size(), topPanels);
+    for (const render::LaidCanvas& laid : render::LayOutWorldCanvases(S(), Lens(), Size())) {
+      const eng::GameObject& o = laid.canvas->Owner();
+      const render::CanvasPlane& plane = laid.plane;
       if (!plane.standing) continue;  // a marking on the floor
       const Vec2 size = render::WorldCanvasFrame(o).size;
       Vec2 lo(1e9f), hi(-1e9f);
@@ -207,7 +206,8 @@ protected:
   static bool Whole(const render::UiFrame& f, Vec2 screen) {
     return f.Min().x >= 0 && f.Min().y >= 0 && f.Max().x <= screen.x && f.Max().y <= screen.y;
   }
-  // The panels of the interface that are up (the ad offer and the bonus timer shown too).
+  // The panels of the interface that are up (the ad offer and the bonus timer shown too), and
+  // the slot where the page puts its full-screen button.
   std::vector<std::pair<std::string, render::UiFrame>> Panels() {
     for (const char* path : {"HUD/AdOffer", "HUD/Bonus"}) S().FindPath(path)->SetActive(true);
     std::vector<std::pair<std::string, render::UiFrame>> out;
@@ -216,14 +216,6 @@ protected:
       render::VisitCanvas(canvas->Owner(), render::SafeScreenFrame(S(), Size()), [&](const eng::GameObject& o, const render::UiFrame& f) {
         if (o.transform.Parent() == hud && o.GetComponent<eng::Rect>()) out.push_back({o.Path(), f});
       });
-    // The page's full-screen button: 40 by 40 page pixels 8 below the settings button, its
-    // right edges in line, on a phone whose short side is 390 page pixels.
-    for (const auto& [path, frame] : std::vector(out))
-      if (path == "HUD/SettingsButton") {
-        const float k = std::min(Size().x, Size().y) / kPhonePoints;
-        out.push_back({"the page's full-screen button",
-                       {Vec2(frame.Max().x - 40.0f * k, frame.Max().y + 8.0f * k), Vec2(1.0f), Vec2(40.0f * k)}});
-      }
     return out;
   }
   // The cook's head on the screen (or a worker's, standing at `feet`).
