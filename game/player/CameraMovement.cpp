@@ -18,6 +18,9 @@ namespace {
 // pops), then the glide back over what is left.
 constexpr float kGlideShare = 0.3f;
 constexpr float kRestShare = 0.4f;
+// Of the screen's width: how far the player stays from either side while the frame holds
+// the camera back.
+constexpr float kPlayerClearOfSides = 0.16f;
 // How much bigger a popping thing is drawn at the top of its swell.
 constexpr float kPopSwell = 0.2f;
 
@@ -50,8 +53,10 @@ float CameraMovement::FramedX(eng::Vec3 at, float cameraZ) const {
   const float depth = std::max(0.0f, glm::dot(at - eye, t.Forward()));
   const float half = depth * std::tan(glm::radians(camera->fieldOfView) * 0.5f) * aspect;
   const float lo = _frameMinX + half, hi = _frameMaxX - half;
-  if (lo >= hi) return 0.5f * (_frameMinX + _frameMaxX);
-  return std::clamp(x, lo, hi);
+  const float framed = lo >= hi ? 0.5f * (_frameMinX + _frameMaxX) : std::clamp(x, lo, hi);
+  // Held back by the frame, never so far that the player comes near a side of the screen.
+  const float reach = (1.0f - 2.0f * kPlayerClearOfSides) * half;
+  return std::clamp(framed, std::min(x, at.x - reach), std::max(x, at.x + reach));
 }
 
 float CameraMovement::FramedZ(eng::Vec3 at) const {

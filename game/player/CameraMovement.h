@@ -5,7 +5,8 @@
 // With a frame set (`_frameMinX` < `_frameMaxX`, world X of the restaurant's walls) the
 // camera, looking along +Z, keeps its view across inside that range at the player's depth
 // in the picture: it stops short of a wall instead of showing what lies past it, and stays
-// on the middle when the screen sees more than the whole range. With a frame from
+// on the middle when the screen sees more than the whole range; but it never leaves the
+// player near a side of the screen (a little of what lies past the wall comes in sight). With a frame from
 // front to back (`_frameMinZ` < `_frameMaxZ`) it stops where the bottom edge of the screen
 // reaches the front of the frame and where the top edge reaches its back, and stays on the
 // frame's middle when the screen sees more floor from bottom to top than the frame holds.

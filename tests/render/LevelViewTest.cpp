@@ -426,10 +426,19 @@ TEST_P(FullRestaurant, NoSignIsCutCoveredOrOverAHead) {
   for (const Spot& spot : spots) {
     StandAt(Vec3(spot.at.x, 1.5f, spot.at.z));
     const View v = Measure();
+    std::printf("%dx%d %-40s cook %.1f %%  lawn %.1f %%\n", GetParam().w, GetParam().h, spot.name.c_str(), 100.0f * v.cookShare,
+                100.0f * v.lawnShare);
     EXPECT_GE(v.cookShare, 0.08f) << spot.name;
+    // The cook is in sight, clear of the screen's edges and of the panels.
     Vec2 cook;
     EXPECT_TRUE(OnScreen(player->transform.Position() + Vec3(0, 1.0f, 0), cook)) << spot.name;
+    EXPECT_GT(cook.x, 0.1f * Size().x) << spot.name;
+    EXPECT_LT(cook.x, 0.9f * Size().x) << spot.name;
+    EXPECT_GT(cook.y, 0.15f * Size().y) << spot.name;
+    EXPECT_LT(cook.y, 0.9f * Size().y) << spot.name;
     const auto panels = Panels();
+    for (const auto& [panel, frame] : panels)
+      EXPECT_FALSE(Overlap(Head(), frame)) << spot.name << ": " << panel << " over the cook";
     const auto signs = Signs();
     std::vector<std::pair<std::string, render::UiFrame>> heads = {{"the cook", Head()}};
     for (const eng::GameObject* worker : S().FindWithTag("Worker"))
