@@ -19,13 +19,15 @@ namespace {
 constexpr float kSignGap = 0.008f;
 // What a sign kept on the screen keeps from its edges, of the screen's short side.
 constexpr float kSignMargin = 0.012f;
-// A sign in the way is tried this share of its height up, then down, then twice that...
+// A sign in the way is tried in steps of this share of its height up and down...
 constexpr float kSignStep = 0.25f;
-// ... up to this many steps either way; then the same again a step of this share of its
+// ... up to this many steps either way, and each of those again a step of this share of its
 // width to one side and to the other, up to that many steps.
 constexpr int kSignSteps = 12;
 constexpr float kSignSideStep = 0.6f;
 constexpr int kSignSides = 2;
+// A move aside weighs this much more than one up or down of the same length.
+constexpr float kSignSideCost = 1.5f;
 // A sign kept in sight is kept on the screen while the thing under it is no further than
 // this share of the screen's width beyond a side.
 constexpr float kKeepInSightReach = 1.4f;
@@ -214,26 +216,30 @@ std::vector<LaidCanvas> LayOutWorldCanvases(const eng::Scene& scene, const eng::
     LaidCanvas& laid = out[item.index];
     const UiFrame start = laid.frame;
     const float top = std::max(lo.y, BandBelow(topPanels, start.Min().x, start.Max().x, screenSize.y));
+    // Of the places tried, the nearest that is clear (a move aside counts half again);
+    // with none clear, the one least covered.
     UiFrame best = start;
-    float bestCover = -1.0f;
-    for (int n = 0; n < (2 * kSignSides + 1) * (2 * kSignSteps + 1) && bestCover != 0.0f; ++n) {
-      // Straight up or down first, then a step to one side or the other, then two...
-      const int k = n % (2 * kSignSteps + 1), side = n / (2 * kSignSteps + 1);
-      const int steps = (k + 1) / 2 * (k % 2 == 1 ? -1 : 1);  // 0, up 1, down 1, up 2, ...
-      const int sideSteps = (side + 1) / 2 * (side % 2 == 1 ? 1 : -1);
-      const float across = static_cast<float>(sideSteps) * kSignSideStep * start.size.x;
-      const UiFrame f = Moved(start, Vec2(across, static_cast<float>(steps) * kSignStep * start.size.y));
-      if (n > 0 && item.inside && (f.Min().y < top || f.Max().y > hi.y || f.Min().x < lo.x || f.Max().x > hi.x)) continue;
-      // A gap between signs, so that two stacked ones read as two.
-      const UiFrame spaced = Grown(f, 0.5f * kSignGap * screenSize.y);
-      float cover = 0.0f;
-      for (const UiFrame& other : placed) cover += OverlapArea(spaced, other);
-      for (const UiFrame& other : obstacles) cover += OverlapArea(spaced, other);
-      if (bestCover < 0.0f || cover < bestCover) {
-        best = f;
-        bestCover = cover;
+    float bestCover = -1.0f, bestMove = 0.0f;
+    for (int side = -kSignSides; side <= kSignSides; ++side)
+      for (int steps = -kSignSteps; steps <= kSignSteps; ++steps) {
+        const Vec2 by(static_cast<float>(side) * kSignSideStep * start.size.x,
+                      static_cast<float>(steps) * kSignStep * start.size.y);
+        const UiFrame f = Moved(start, by);
+        if (item.inside && (side != 0 || steps != 0) &&
+            (f.Min().y < top || f.Max().y > hi.y || f.Min().x < lo.x || f.Max().x > hi.x))
+          continue;
+        // A gap between signs, so that two stacked ones read as two.
+        const UiFrame spaced = Grown(f, 0.5f * kSignGap * screenSize.y);
+        float cover = 0.0f;
+        for (const UiFrame& other : placed) cover += OverlapArea(spaced, other);
+        for (const UiFrame& other : obstacles) cover += OverlapArea(spaced, other);
+        const float move = std::abs(by.y) + kSignSideCost * std::abs(by.x);
+        if (bestCover < 0.0f || cover < bestCover || (cover == bestCover && move < bestMove)) {
+          best = f;
+          bestCover = cover;
+          bestMove = move;
+        }
       }
-    }
     placed.push_back(best);
     laid.frame = best;
     // Along the camera's right and up the sign keeps its depth, so a screen pixel is the
