@@ -23,7 +23,7 @@ constexpr float kSignMargin = 0.012f;
 constexpr float kSignStep = 0.25f;
 // ... up to this many steps either way, and each of those again a step of this share of its
 // width to one side and to the other, up to that many steps.
-constexpr int kSignSteps = 12;
+constexpr int kSignSteps = 16;
 constexpr float kSignSideStep = 0.6f;
 constexpr int kSignSides = 2;
 // A move aside weighs this much more than one up or down of the same length.
@@ -31,6 +31,8 @@ constexpr float kSignSideCost = 1.5f;
 // A sign kept in sight is kept on the screen while the thing under it is no further than
 // this share of the screen's width beyond a side.
 constexpr float kKeepInSightReach = 1.4f;
+// ... at this share of its size.
+constexpr float kKeptInSightScale = 0.7f;
 // A head on the screen: across and up from the feet, in world units.
 constexpr float kHeadHalfWidth = 0.3f, kHeadBottom = 1.3f, kHeadTop = 1.85f;
 
@@ -194,6 +196,16 @@ std::vector<LaidCanvas> LayOutWorldCanvases(const eng::Scene& scene, const eng::
     const float beyond = std::max(-foot.x, foot.x - screenSize.x);
     const bool inside =
         laid.thingInSight || (laid.canvas->keepInSight && level && beyond <= kKeepInSightReach * screenSize.x);
+    if (inside && !laid.thingInSight) {
+      // Kept in sight from beyond the side: smaller, the way a pointer to it would be.
+      CanvasPlane& p = laid.plane;
+      const eng::Vec3 middle = p.origin + p.axisX * (0.5f * size.x) + p.axisY * (0.5f * size.y);
+      p.axisX *= kKeptInSightScale;
+      p.axisY *= kKeptInSightScale;
+      p.origin = middle - p.axisX * (0.5f * size.x) - p.axisY * (0.5f * size.y);
+      const Vec2 centre = 0.5f * (laid.frame.Min() + laid.frame.Max()), half = 0.5f * kKeptInSightScale * laid.frame.size;
+      laid.frame = {centre - half, Vec2(1.0f), 2.0f * half};
+    }
     const UiFrame drawn = laid.frame;
     if (inside) {
       const UiFrame& f = laid.frame;

@@ -71,8 +71,8 @@ CanvasPlane WorldCanvasPlane(const eng::GameObject& canvasObject, const eng::Cam
                              const std::vector<UiFrame>& topPanels);
 // Every world-space canvas of the scene as it is drawn this frame, in RootCanvases order.
 // Each standing sign starts from WorldCanvasPlane; then, on the screen, one over a thing in
-// sight (or kept in sight, level with the screen and not far beyond a side) slides inside the
-// safe area, and the signs are placed one by one, the highest on the screen first, each
+// sight (or kept in sight, level with the screen and not far beyond a side: then drawn
+// smaller) slides inside the safe area, and the signs are placed one by one, the highest on the screen first, each
 // moved up or down (then also aside) the least that clears it of the signs placed before
 // it, of the cook's and the workers' heads and of the panels of the interface. Moves go
 // along the camera's right and up, so a sign keeps its size on the screen.
