@@ -16,6 +16,7 @@
 #include "engine/ui/Renderer.h"
 #include "engine/ui/Text.h"
 #include "game/effects/ArrowAboveObject.h"
+#include "game/money/MoneyManager.h"
 #include "game/player/CameraMovement.h"
 #include "game/service/Chair.h"
 #include "render/UiLayout.h"
@@ -304,6 +305,39 @@ TEST_P(LevelView, TheCookIsBigThePricesReadAndTheCameraKeepsToTheRoom) {
         EXPECT_TRUE(OnScreen(S().FindPath(seen)->transform.Position(), at)) << seen << " out of sight";
       }
   }
+}
+
+// A purchase is shown: the picture glides until the soda machine just bought stands in sight
+// in the middle across, then comes back to the cook, who has not moved; the grill bought
+// pops in the picture (the soda machine pulses by itself).
+TEST_P(LevelView, APurchaseIsShown) {
+  S().FindFirst<game::MoneyManager>()->playerMoney = 5000;
+  const eng::GameObject* soda = S().FindPath("SodaMachine");
+  StandAt(S().FindPath("BuySoda")->transform.Position() + Vec3(0.0f, 0.0f, -2.5f));
+  player->GetComponent<eng::Rigidbody>()->MoveTo(S().FindPath("BuySoda")->transform.Position());
+  float nearest = 1e9f;
+  int shown = 0;
+  for (int i = 0; i < 600 && !(soda->IsActive() && Lens().shownShift == Vec3(0.0f) && shown > 0); ++i) {
+    S().Step(kDt);
+    Vec2 at;
+    if (Lens().shownShift != Vec3(0.0f)) ++shown;
+    if (soda->IsActive() && OnScreen(soda->transform.Position(), at))
+      nearest = std::min(nearest, std::abs(at.x / Size().x - 0.5f));
+  }
+  ASSERT_TRUE(soda->IsActive()) << "the soda machine was bought";
+  EXPECT_NEAR(shown * kDt, follow->_showSeconds, 0.1f);
+  EXPECT_LT(nearest, 0.02f) << "the soda machine came to the middle of the screen";
+  EXPECT_EQ(follow->Popping(), nullptr);
+  // The grill, bought on its pad, pops.
+  for (const char* path : {"GrillStation", "GrillPurchaseSpot"}) S().FindPath(path)->SetActive(std::string(path) != "GrillStation");
+  S().Step(kDt);
+  player->GetComponent<eng::Rigidbody>()->MoveTo(S().FindPath("GrillPurchaseSpot/BuyGrill")->transform.Position());
+  bool popped = false;
+  for (int i = 0; i < 600 && !popped; ++i) {
+    S().Step(kDt);
+    popped = follow->Popping() == S().FindPath("GrillStation/Grill") && follow->PopScale() > 1.05f;
+  }
+  EXPECT_TRUE(popped) << "the grill popped";
 }
 
 // The guide's arrow lands on its target on the screen, nearer to it than to any other step's
