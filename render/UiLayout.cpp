@@ -230,23 +230,26 @@ std::vector<LaidCanvas> LayOutWorldCanvases(const eng::Scene& scene, const eng::
     const float top = std::max(lo.y, BandBelow(topPanels, start.Min().x, start.Max().x, screenSize.y));
     // Of the places tried, the nearest that is clear (a move aside counts half again);
     // with none clear, the one least covered.
+    auto covered = [&](const UiFrame& f) {
+      // A gap between signs, so that two stacked ones read as two.
+      const UiFrame spaced = Grown(f, 0.5f * kSignGap * screenSize.y);
+      float cover = 0.0f;
+      for (const UiFrame& other : placed) cover += OverlapArea(spaced, other);
+      for (const UiFrame& other : obstacles) cover += OverlapArea(spaced, other);
+      return cover;
+    };
     UiFrame best = start;
-    float bestCover = -1.0f, bestMove = 0.0f;
+    float bestCover = covered(start), bestMove = 0.0f;
     for (int side = -kSignSides; side <= kSignSides; ++side)
       for (int steps = -kSignSteps; steps <= kSignSteps; ++steps) {
         const Vec2 by(static_cast<float>(side) * kSignSideStep * start.size.x,
                       static_cast<float>(steps) * kSignStep * start.size.y);
-        const UiFrame f = Moved(start, by);
-        if (item.inside && (side != 0 || steps != 0) &&
-            (f.Min().y < top || f.Max().y > hi.y || f.Min().x < lo.x || f.Max().x > hi.x))
-          continue;
-        // A gap between signs, so that two stacked ones read as two.
-        const UiFrame spaced = Grown(f, 0.5f * kSignGap * screenSize.y);
-        float cover = 0.0f;
-        for (const UiFrame& other : placed) cover += OverlapArea(spaced, other);
-        for (const UiFrame& other : obstacles) cover += OverlapArea(spaced, other);
         const float move = std::abs(by.y) + kSignSideCost * std::abs(by.x);
-        if (bestCover < 0.0f || cover < bestCover || (cover == bestCover && move < bestMove)) {
+        if (move == 0.0f || (bestCover == 0.0f && move >= bestMove)) continue;
+        const UiFrame f = Moved(start, by);
+        if (item.inside && (f.Min().y < top || f.Max().y > hi.y || f.Min().x < lo.x || f.Max().x > hi.x)) continue;
+        const float cover = covered(f);
+        if (cover < bestCover || (cover == bestCover && move < bestMove)) {
           best = f;
           bestCover = cover;
           bestMove = move;
