@@ -31,7 +31,7 @@ constexpr float kSignSideCost = 1.5f;
 // A sign kept in sight is kept on the screen while the thing under it is no further than
 // this share of the screen's width beyond a side.
 constexpr float kKeepInSightReach = 1.4f;
-// ... at this share of its size.
+// Such a sign, its thing out of sight, is drawn at this share of its size.
 constexpr float kKeptInSightScale = 0.7f;
 // A head on the screen: across and up from the feet, in world units.
 constexpr float kHeadHalfWidth = 0.3f, kHeadBottom = 1.3f, kHeadTop = 1.85f;
