@@ -2,22 +2,32 @@
 // finished (glFinish) every frame. Run it under a virtual display:
 //   xvfb-run -a -s '-screen 0 1280x720x24' build/bench/bench_render
 // Scenes: the render tests' small scene, and the same with a busy restaurant's crowd
-// (24 walking customers) and three full money piles (250 tokens each).
+// (24 walking customers) and three full money piles (250 tokens each). The layout of the
+// level's signs needs no display: the restaurant at its busiest on a phone held upright.
+#include "app/program/GameSession.h"
 #include "app/window/SdlWindow.h"
 #include "render/GameRenderer.h"
 #include "render/OffscreenTarget.h"
+#include "render/UiLayout.h"
 
 #include "engine/anim/Animator.h"
+#include "engine/input/Camera.h"
+#include "engine/input/Input.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/core/Log.h"
 #include "engine/scene/Scene.h"
 #include "engine/scenefile/SceneLoader.h"
 #include "engine/ui/Renderer.h"
 #include "game/GameComponents.h"
+#include "game/service/Chair.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+
+#include <unistd.h>
 
 namespace {
 
@@ -100,3 +110,53 @@ BENCHMARK(BM_DrawFrame)
     ->UseRealTime();
 
 }  // namespace
+
+namespace {
+
+// The signs laid out again and again in one moment of the busy restaurant kept in `folder`.
+void LayOutSigns(benchmark::State& state, const std::filesystem::path& folder) {
+  app::SessionOptions options;
+  options.dataDir = folder;
+  options.fresh = true;
+  app::GameSession session;
+  std::string error;
+  if (!session.Open(options, error)) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  eng::Scene& scene = session.Scene();
+  const eng::Vec2 size(390.0f, 844.0f);
+  scene.GetInput().screenSize = size;
+  scene.Step(1.0f / 60.0f);
+  for (const char* path : {"StartMony", "GrillPurchaseSpot", "BuySoda", "BuyFries", "GrillStation/GrillUpgrade1"})
+    scene.FindPath(path)->SetActive(false);
+  for (const char* path : {"GrillStation", "SodaMachine", "SodaFeeder", "FriesMachine", "FriesFeeder", "SodaWorker",
+                           "FriesWorker", "GrillStation/GrillWorker", "GrillStation/GrillTier2", "SodaTier2", "FriesTier2",
+                           "NoChairSign"})
+    scene.FindPath(path)->SetActive(true);
+  for (game::Chair* chair : scene.FindAll<game::Chair>())
+    if (chair->cleaningCanvas) chair->cleaningCanvas->SetActive(true);
+  scene.FindFirstWithTag("Player")->GetComponent<eng::Rigidbody>()->MoveTo({38.0f, 1.5f, 12.4f});
+  for (int i = 0; i < 60 * 30; ++i) scene.Step(1.0f / 60.0f);
+  const eng::Camera& camera = *eng::Camera::Main(scene);
+  size_t signs = 0;
+  for (auto _ : state) {
+    const std::vector<render::LaidCanvas> laid = render::LayOutWorldCanvases(scene, camera, size);
+    signs = laid.size();
+    benchmark::DoNotOptimize(laid.data());
+  }
+  state.counters["canvases"] = static_cast<double>(signs);
+}
+
+void BM_LayOutSigns(benchmark::State& state) {
+  eng::Log::SetMinimumLevel(eng::LogLevel::Warning);
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("restaurant-bench-signs-" + std::to_string(getpid()));
+  LayOutSigns(state, folder);
+  std::error_code ec;
+  std::filesystem::remove_all(folder, ec);
+}
+
+}  // namespace
+
+BENCHMARK(BM_LayOutSigns)->Unit(benchmark::kMicrosecond);

@@ -87,19 +87,11 @@ void GameRenderer::DrawElement(const eng::GameObject& object, const UiFrame& fra
   if (const eng::Text* text = object.GetComponent<eng::Text>()) painter.DrawText(*text, frame);
 }
 
-void GameRenderer::DrawWorldCanvases(const eng::Scene& scene, const eng::Camera& camera, Vec2 size, bool standing,
-                                     UiPainter& painter) {
-  const Vec3 eyePos = camera.OwnerTransform().Position();
-  auto canvases = RootCanvases(scene, true);
-  // Far ones first, so nearer labels blend over them.
-  std::stable_sort(canvases.begin(), canvases.end(), [&](const eng::Canvas* a, const eng::Canvas* b) {
-    return glm::distance(a->OwnerTransform().Position(), eyePos) > glm::distance(b->OwnerTransform().Position(), eyePos);
-  });
-  const std::vector<UiFrame> topPanels = TopPanels(scene, size);
-  for (const eng::Canvas* canvas : canvases) {
-    const eng::GameObject& object = canvas->Owner();
-    const CanvasPlane plane = WorldCanvasPlane(object, camera, size, topPanels);
-    if (plane.standing != standing) continue;
+void GameRenderer::DrawWorldCanvases(const std::vector<LaidCanvas>& canvases, bool standing, UiPainter& painter) {
+  for (const LaidCanvas& laid : canvases) {
+    if (laid.plane.standing != standing) continue;
+    const eng::GameObject& object = laid.canvas->Owner();
+    const CanvasPlane& plane = laid.plane;
     painter.SetPlane(plane.origin, plane.axisX, plane.axisY);
     const UiFrame root = WorldCanvasFrame(object);
     DrawElement(object, root, {}, painter);
@@ -154,8 +146,15 @@ void GameRenderer::Draw(const eng::Scene& scene, Vec2 size, const HudState& hud)
     world_.Draw(scene, *camera, aspect, shadows_);
     const Mat4 viewProj = camera->ViewProjection(aspect);
 
-    // The marks on the floor, then the shadows over them, then the signs.
-    DrawWorldCanvases(scene, *camera, size, false, painter);
+    // The marks on the floor, then the shadows over them, then the signs; far ones first, so
+    // nearer ones blend over them.
+    std::vector<LaidCanvas> canvases = LayOutWorldCanvases(scene, *camera, size);
+    const Vec3 eyePos = camera->OwnerTransform().Position() + camera->shownShift;
+    std::stable_sort(canvases.begin(), canvases.end(), [&](const LaidCanvas& a, const LaidCanvas& b) {
+      return glm::distance(a.canvas->OwnerTransform().Position(), eyePos) >
+             glm::distance(b.canvas->OwnerTransform().Position(), eyePos);
+    });
+    DrawWorldCanvases(canvases, false, painter);
     for (const BlobShadow& s : shadows_) {
       const float lift = s.ring > 0.0f ? kFeetLift : 0.02f;
       painter.SetPlane(s.position + Vec3(-s.radius, lift, -s.radius), {1, 0, 0}, {0, 0, 1});
@@ -166,7 +165,7 @@ void GameRenderer::Draw(const eng::Scene& scene, Vec2 size, const HudState& hud)
       painter.SetPlane(s.position + Vec3(-half, lift, -half), {1, 0, 0}, {0, 0, 1});
       painter.DrawSprite("feet_ring", Vec2(0.0f), Vec2(2.0f * half), kFeetRing);
     }
-    DrawWorldCanvases(scene, *camera, size, true, painter);
+    DrawWorldCanvases(canvases, true, painter);
     gl_.Enable(GL_DEPTH_TEST);
     gl_.DepthFunc(GL_LEQUAL);
     gl_.DepthMask(GL_FALSE);

@@ -62,8 +62,7 @@ public:
 
 private:
   // The floor marks (`standing` false) or the standing signs, far ones first.
-  void DrawWorldCanvases(const eng::Scene& scene, const eng::Camera& camera, Vec2 size, bool standing,
-                         UiPainter& painter);
+  void DrawWorldCanvases(const std::vector<LaidCanvas>& canvases, bool standing, UiPainter& painter);
   void DrawElement(const eng::GameObject& object, const UiFrame& frame, const HudState& hud, UiPainter& painter);
   void DrawScreen(const eng::Scene& scene, Vec2 size, const HudState& hud, UiPainter& painter);
 

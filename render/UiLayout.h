@@ -71,8 +71,26 @@ struct CanvasPlane {
 // camera's up, so it keeps its size on the screen.
 CanvasPlane WorldCanvasPlane(const eng::GameObject& canvasObject, const eng::Camera& camera, Vec2 screenSize,
                              const std::vector<UiFrame>& topPanels);
-// The drawn panels anchored to the screen's top edge that are up (the wallet, the gear,
-// the bonus timer when it shows), in screen pixels.
+// Every world-space canvas of the scene as it is drawn this frame, in RootCanvases order.
+// Each standing sign starts from WorldCanvasPlane; then, on the screen, one over a thing in
+// sight (or kept in sight, level with the screen and not far beyond a side: then drawn
+// smaller) slides inside the safe area, and the signs are placed one by one, the highest on the screen first, each
+// moved up or down (then also aside) the least that clears it of the signs placed before
+// it, of the cook's and the workers' heads and of the panels of the interface. Moves go
+// along the camera's right and up, so a sign keeps its size on the screen.
+struct LaidCanvas {
+  const eng::Canvas* canvas = nullptr;
+  CanvasPlane plane;
+  UiFrame frame;          // standing signs: where it lies on the screen, in screen pixels
+  bool thingInSight = false;  // standing signs: the thing under it is on the screen
+};
+std::vector<LaidCanvas> LayOutWorldCanvases(const eng::Scene& scene, const eng::Camera& camera, Vec2 screenSize);
+// The panels of the screen-space interface that are up along the screen's edges (an
+// element right under a canvas, anchored to an edge: drawn, or a slot the page's own
+// controls fill), in screen pixels.
+std::vector<UiFrame> HudPanels(const eng::Scene& scene, Vec2 screenSize);
+// Those anchored to the screen's top edge (the wallet, the gear, the slot of the page's
+// full-screen button, the bonus timer when it shows).
 std::vector<UiFrame> TopPanels(const eng::Scene& scene, Vec2 screenSize);
 // Every drawn panel of the interface that is up (those above and the ad offer, a panel
 // opened over the game), in screen pixels.

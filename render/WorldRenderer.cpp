@@ -8,6 +8,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Renderer.h"
+#include "game/player/CameraMovement.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -267,7 +268,8 @@ void WorldRenderer::EmitFigure(const eng::GameObject& object, const eng::Rendere
 void WorldRenderer::Gather(const eng::GameObject& object, const Mat4& parent, float seconds,
                            std::vector<BlobShadow>& shadows) {
   if (!object.IsActive() || object.IsDestroying()) return;
-  const Mat4 world = parent * LocalMatrix(object.transform);
+  Mat4 world = parent * LocalMatrix(object.transform);
+  if (&object == popping_) world = world * glm::scale(Mat4(1.0f), Vec3(popScale_));
   const eng::Renderer* r = object.GetComponent<eng::Renderer>();
   if (r && r->shown) {
     const Model* model = models_.Find(r->model);
@@ -320,6 +322,9 @@ void WorldRenderer::Draw(const eng::Scene& scene, const eng::Camera& camera, flo
                          std::vector<BlobShadow>& shadows) {
   for (auto& [key, bucket] : buckets_) bucket.items.clear();
   const float seconds = static_cast<float>(std::fmod(scene.time.time, 3600.0));
+  const game::CameraMovement* follow = scene.FindFirst<game::CameraMovement>();
+  popping_ = follow ? follow->Popping() : nullptr;
+  popScale_ = follow ? follow->PopScale() : 1.0f;
   for (const eng::GameObject* root : scene.Roots()) Gather(*root, Mat4(1.0f), seconds, shadows);
 
   instanceCount_ = 0;
@@ -331,7 +336,7 @@ void WorldRenderer::Draw(const eng::Scene& scene, const eng::Camera& camera, flo
   program_.Use();
   const Mat4 viewProj = camera.ViewProjection(aspect);
   gl_->UniformMatrix4fv(viewProjLoc_, 1, GL_FALSE, &viewProj[0][0]);
-  const Vec3 eye = camera.Eye(aspect);
+  const Vec3 eye = camera.ShownEye(aspect);
   gl_->Uniform3f(cameraLoc_, eye.x, eye.y, eye.z);
   const Vec3 sun = glm::normalize(Vec3(0.45f, 1.0f, -0.35f));
   gl_->Uniform3f(sunLoc_, sun.x, sun.y, sun.z);

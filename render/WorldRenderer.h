@@ -75,6 +75,9 @@ private:
   std::vector<Instance> upload_;  // every room, laid end to end
   size_t instanceCount_ = 0;
   GLenum frontFace_ = 0;  // the winding set last, 0 before a draw
+  // What a purchase's showcase pops this frame (drawn bigger by popScale_ about its place).
+  const eng::GameObject* popping_ = nullptr;
+  float popScale_ = 1.0f;
 };
 
 }  // namespace render

@@ -69,13 +69,13 @@ EM_JS(void, restaurant_playing, (int playing), {
   if (Module.setPlaying) Module.setPlaying(!!playing);
 });
 
-// Where the page puts its own controls, in CSS pixels: the full-screen button under the
-// settings button (its left, bottom and right edges), the install offer in the settings
-// panel's free slot (its rectangle; zero width while the panel is closed).
-EM_JS(void, restaurant_place_controls, (float gearLeft, float gearBottom, float gearRight, float slotX, float slotY,
-                                        float slotWidth, float slotHeight), {
+// Where the page puts its own controls, in CSS pixels: the full-screen button in the
+// interface's slot for it, the install offer in the settings panel's free slot (each a
+// rectangle; zero width while it is not up).
+EM_JS(void, restaurant_place_controls, (float buttonX, float buttonY, float buttonWidth, float buttonHeight,
+                                        float slotX, float slotY, float slotWidth, float slotHeight), {
   if (Module.placeControls)
-    Module.placeControls({left: gearLeft, bottom: gearBottom, right: gearRight},
+    Module.placeControls({x: buttonX, y: buttonY, width: buttonWidth, height: buttonHeight},
                          {x: slotX, y: slotY, width: slotWidth, height: slotHeight});
 });
 
@@ -86,7 +86,7 @@ EM_JS(void, restaurant_show_storage, (const char* text), {
 
 constexpr int kPurchaseBuzzMs = 40;
 constexpr int kPileBuzzMs = 15;
-constexpr const char* kSettingsButton = "HUD/SettingsButton";
+constexpr const char* kPageButton = "HUD/PageButton";
 constexpr const char* kPageSlot = "HUD/SettingsPanel/PageSlot";
 
 // Visits the screen-space interface as it is laid out on a picture of `size` pixels.
@@ -241,17 +241,21 @@ void WebPage::TellLoadProblem() {
 void WebPage::PlaceControls() {
   const eng::Vec2 perCss = canvas_.PixelsPerCssPixel();
   const eng::Scene& scene = session_.Scene();
-  const eng::GameObject* gear = scene.FindPath(kSettingsButton);
+  const eng::GameObject* button = scene.FindPath(kPageButton);
   const eng::GameObject* slot = scene.FindPath(kPageSlot);
-  std::vector<float> at(7, 0.0f);
+  std::vector<float> at(8, 0.0f);
   VisitHud(scene, canvas_.Size(), [&](const eng::GameObject& o, const render::UiFrame& f) {
-    const eng::Vec2 lo = f.Min() / perCss, hi = f.Max() / perCss;
-    if (&o == gear) at = {lo.x, hi.y, hi.x, at[3], at[4], at[5], at[6]};
-    else if (&o == slot) at = {at[0], at[1], at[2], lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
+    const eng::Vec2 lo = f.Min() / perCss, size = (f.Max() - f.Min()) / perCss;
+    const size_t first = &o == button ? 0 : 4;
+    if (&o != button && &o != slot) return;
+    at[first] = lo.x;
+    at[first + 1] = lo.y;
+    at[first + 2] = size.x;
+    at[first + 3] = size.y;
   });
   if (at == placed_) return;
   placed_ = at;
-  restaurant_place_controls(at[0], at[1], at[2], at[3], at[4], at[5], at[6]);
+  restaurant_place_controls(at[0], at[1], at[2], at[3], at[4], at[5], at[6], at[7]);
 }
 
 void WebPage::SetHidden(bool hidden) {

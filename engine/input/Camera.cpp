@@ -63,7 +63,7 @@ Ray Camera::ScreenPointToRay(Vec2 screen, Vec2 size) const {
 
 Mat4 Camera::View(float aspect) const {
   const Transform& t = OwnerTransform();
-  const Mat4 world = glm::translate(Mat4(1.0f), Eye(aspect)) * glm::mat4_cast(t.Rotation());
+  const Mat4 world = glm::translate(Mat4(1.0f), ShownEye(aspect)) * glm::mat4_cast(t.Rotation());
   return glm::inverse(world);
 }
 

@@ -31,10 +31,15 @@ public:
   float fitWidth = 0.0f;      // world units kept in view across the screen; 0: no fitting
   float fitDistance = 10.0f;  // where they are measured, along the view axis
   float fitMaxPullBack = 0.0f;  // the farthest the eye backs away; 0: no limit
+  // How far the picture is drawn off the eye, for a moment's look elsewhere: the view and
+  // everything drawn through it move, the eye, its rays and the transform do not.
+  Vec3 shownShift{0.0f};
 
   // How far the eye backs away on a screen of this width / height.
   float PullBack(float aspect) const;
   Vec3 Eye(float aspect) const;
+  // Where the picture is drawn from: the eye and the shown shift.
+  Vec3 ShownEye(float aspect) const { return Eye(aspect) + shownShift; }
   // Half the width of the view at `fitDistance`, in world units.
   float HalfWidthInView(float aspect) const;
 
@@ -43,7 +48,9 @@ public:
 
   // The camera's rotation angle about the vertical axis, in degrees.
   float Heading() const;
+  // A ray from the eye (the shown shift left out).
   Ray ScreenPointToRay(Vec2 screen, Vec2 screenSize) const;
+  // The view of the picture, from the shown eye.
   Mat4 View(float aspect) const;
   Mat4 Projection(float aspect) const;
   // Projection * View: world points to clip space.

@@ -20,6 +20,9 @@ public:
   // 0 to 1, the sign is raised on the screen to clear that figure's head. Not scene-set.
   float clearing = 0.0f;
   Ref<GameObject> clearOf;
+  // World-space signs: kept on the screen while the thing under it is level with the screen,
+  // even when that thing is out of sight to a side (a machine's status at the kitchen).
+  bool keepInSight = false;
 
   static void Fields(FieldList<Canvas>& f);
 };

@@ -5,11 +5,31 @@
 #include "engine/input/Input.h"
 #include "engine/scene/Scene.h"
 #include "engine/tween/Tweens.h"
+#include "game/player/PlayerMovement.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace game {
+
+namespace {
+
+// Of a showcase's length: the glide there, then the rest on the thing bought (while it
+// pops), then the glide back over what is left.
+constexpr float kGlideShare = 0.3f;
+constexpr float kRestShare = 0.4f;
+// Of the screen's width: how far the player stays from either side while the frame holds
+// the camera back.
+constexpr float kPlayerClearOfSides = 0.16f;
+// How much bigger a popping thing is drawn at the top of its swell.
+constexpr float kPopSwell = 0.2f;
+
+float Smooth(float u) {
+  u = eng::Clamp01(u);
+  return u * u * (3.0f - 2.0f * u);
+}
+
+}  // namespace
 
 void CameraMovement::OnCreate() {
   _camera = Owner();
@@ -33,8 +53,10 @@ float CameraMovement::FramedX(eng::Vec3 at, float cameraZ) const {
   const float depth = std::max(0.0f, glm::dot(at - eye, t.Forward()));
   const float half = depth * std::tan(glm::radians(camera->fieldOfView) * 0.5f) * aspect;
   const float lo = _frameMinX + half, hi = _frameMaxX - half;
-  if (lo >= hi) return 0.5f * (_frameMinX + _frameMaxX);
-  return std::clamp(x, lo, hi);
+  const float framed = lo >= hi ? 0.5f * (_frameMinX + _frameMaxX) : std::clamp(x, lo, hi);
+  // Held back by the frame, never so far that the player comes near a side of the screen.
+  const float reach = (1.0f - 2.0f * kPlayerClearOfSides) * half;
+  return std::clamp(framed, std::min(x, at.x - reach), std::max(x, at.x + reach));
 }
 
 float CameraMovement::FramedZ(eng::Vec3 at) const {
@@ -66,6 +88,52 @@ void CameraMovement::Follow() {
   const float z = FramedZ(at);
   tweens.MoveX(*_camera, FramedX(at, z), _speed * DeltaTime());
   tweens.MoveZ(*_camera, z, _speed * DeltaTime());
+}
+
+void CameraMovement::ShowPurchaseIn(eng::Scene& scene, eng::GameObject& bought, bool pops) {
+  if (CameraMovement* follow = scene.FindFirst<CameraMovement>()) follow->ShowPurchase(bought, pops);
+}
+
+void CameraMovement::ShowPurchase(eng::GameObject& bought, bool pops) {
+  if (!(_showSeconds > 0.0f)) return;
+  _shown = bought;
+  _popping = pops;
+  _showElapsed = 0.0f;
+}
+
+float CameraMovement::PopScale() const {
+  if (!Popping()) return 1.0f;
+  const float u = (_showElapsed / _showSeconds - kGlideShare) / kRestShare;
+  if (u <= 0.0f || u >= 1.0f) return 1.0f;
+  return 1.0f + kPopSwell * std::sin(u * glm::pi<float>());
+}
+
+void CameraMovement::Show() {
+  if (!_camera) return;
+  eng::Camera* camera = _camera->GetComponent<eng::Camera>();
+  if (!camera) return;
+  const eng::Input& input = GetScene().GetInput();
+  bool touched = false;
+  for (int i = 0; i < input.TouchCount(); ++i) touched = touched || input.GetTouch(i).phase == eng::TouchPhase::Began;
+  const PlayerMovement* steering = _player ? _player->GetComponent<PlayerMovement>() : nullptr;
+  if (steering && steering->IsJoystickHeld()) touched = true;
+  if (_shown && !touched && _showElapsed < _showSeconds && _showSeconds > 0.0f) {
+    const float share = _showElapsed / _showSeconds;
+    const float away = share < kGlideShare ? Smooth(share / kGlideShare)
+                       : share < kGlideShare + kRestShare
+                           ? 1.0f
+                           : 1.0f - Smooth((share - kGlideShare - kRestShare) / (1.0f - kGlideShare - kRestShare));
+    // Where following would put the camera for a player standing at the thing.
+    const eng::Vec3 at = _shown->transform.Position();
+    const float z = FramedZ(at);
+    const eng::Vec3 here = _camera->transform.Position();
+    camera->shownShift = away * eng::Vec3(FramedX(at, z) - here.x, 0.0f, z - here.z);
+    _showElapsed += DeltaTime();
+    return;
+  }
+  _shown.Reset();
+  _popping = false;
+  camera->shownShift = eng::Vec3(0.0f);
 }
 
 }  // namespace game

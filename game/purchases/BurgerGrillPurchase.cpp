@@ -2,6 +2,7 @@
 
 #include "engine/scene/Scene.h"
 #include "game/persistence/SaveManager.h"
+#include "game/production/BurgerMaker.h"
 
 #include <algorithm>
 
@@ -21,6 +22,12 @@ void BurgerGrillPurchase::OnDestroyed() {
       if (money) poolManager->ReturnObject(*money);
   }
   coinsOut_.clear();
+}
+
+eng::GameObject& BurgerGrillPurchase::Machine() const {
+  for (eng::GameObject* part : burgerGrill->transform.Children())
+    if (part->GetComponent<BurgerMaker>()) return *part;
+  return *burgerGrill;
 }
 
 void BurgerGrillPurchase::LaunchToken() {
@@ -45,6 +52,7 @@ eng::Routine BurgerGrillPurchase::ReturnMoneyPrefabToPool(eng::Ref<eng::GameObje
 
 void BurgerGrillPurchase::Complete() {
   ActivateGrill();
+  ShowBought(Machine(), false);
   if (purchaseCompleteSound) purchaseCompleteSound->Play();
   // Gone at the end of the frame, with every routine of the point; the coins still out go
   // back to the pool then.

@@ -44,6 +44,8 @@ protected:
   void Complete() override;
 
 private:
+  // The machine of the grill bought: the part that makes the burgers, else the whole.
+  eng::GameObject& Machine() const;
   eng::Routine ReturnMoneyPrefabToPool(eng::Ref<eng::GameObject> moneyObject, float delay);
 
   static constexpr float kFillBarOffset = 440.8f;

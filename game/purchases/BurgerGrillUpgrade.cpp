@@ -24,6 +24,7 @@ void BurgerGrillUpgrade::ApplyUpgrade() {
 
 void BurgerGrillUpgrade::Complete() {
   ApplyUpgrade();
+  ShowBought(burgerMaker->Owner(), scaleEffect && &scaleEffect->Owner() == &burgerMaker->Owner());
   if (upgradeCompleteSound) upgradeCompleteSound->Play();
   if (nextUpgradeObject) nextUpgradeObject->SetActive(true);
   Owner().SetActive(false);

@@ -1,5 +1,7 @@
 #include "game/purchases/MachineBuy.h"
 
+#include "game/effects/ScaleObject.h"
+
 namespace game {
 
 void MachineBuy::ActivateMachine() {
@@ -14,6 +16,7 @@ void MachineBuy::ActivateMachine() {
 
 void MachineBuy::Complete() {
   ActivateMachine();
+  if (machine) ShowBought(*machine, machine->GetComponent<ScaleObject>() != nullptr);
   CashRegisterSound->Play();
   FinishPayIn();
   // Saved again so that the file records the point itself as switched off.

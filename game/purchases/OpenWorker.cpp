@@ -5,6 +5,7 @@ namespace game {
 void OpenWorker::Complete() {
   burgerMaker->IncreaseCapacityAndSpawn();
   UpgradeAndActivate();
+  ShowBought(NextUpdate ? *NextUpdate : burgerMaker->Owner(), false);
   UpgradeCompleteSound->Play();
   FinishPayIn();
 }

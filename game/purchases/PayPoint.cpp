@@ -2,6 +2,7 @@
 
 #include "engine/core/MathUtil.h"
 #include "game/money/MoneyManager.h"
+#include "game/player/CameraMovement.h"
 #include "game/service/AwayEarnings.h"
 
 #include <algorithm>
@@ -22,7 +23,9 @@ void PayPoint::OnStart() {
 eng::Routine PayPoint::CompleteAfterLoad() {
   // The next frame, so that the game's first save still holds what it loaded.
   co_await eng::NextFrame{};
+  handingOverAfterLoad_ = true;
   Complete();
+  handingOverAfterLoad_ = false;
 }
 
 void PayPoint::RestoreRemainingCost(int remaining) {
@@ -43,6 +46,10 @@ void PayPoint::CountOff(int amount) {
   ShowPayment();
   // Paid in full: the restaurant's staff may change, so its earning rate is measured anew.
   if (wasOwed && remaining_ <= 0) AwayEarnings::PurchaseMadeIn(GetScene());
+}
+
+void PayPoint::ShowBought(eng::GameObject& bought, bool pulses) {
+  if (!handingOverAfterLoad_) CameraMovement::ShowPurchaseIn(GetScene(), bought, !pulses);
 }
 
 void PayPoint::ShowPayment() {

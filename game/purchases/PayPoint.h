@@ -36,6 +36,9 @@ protected:
   virtual void Complete() = 0;
   // The label that counts the price down, if the point has one.
   virtual eng::Text* PriceLabel() const = 0;
+  // Shows the player `bought`, just handed over (not at a load's hand-over): the camera's
+  // showcase; `pulses`: the reward itself starts a pulse of its size.
+  void ShowBought(eng::GameObject& bought, bool pulses);
   // Shows `share` (0 to 1) of the price as paid on the point's fill bar.
   virtual void ShowFill(float share) = 0;
 
@@ -53,7 +56,8 @@ private:
   eng::Routine CompleteAfterLoad();
 
   int remaining_ = 0;
-  bool priced_ = false;  // remaining_ holds the price still to pay (set at the first frame or by a load)
+  bool priced_ = false;
+  bool handingOverAfterLoad_ = false;  // remaining_ holds the price still to pay (set at the first frame or by a load)
 };
 
 }  // namespace game

@@ -1,5 +1,7 @@
 #include "game/purchases/UpgradeMachine.h"
 
+#include "game/effects/ScaleObject.h"
+
 namespace game {
 
 void UpgradeMachine::UpgradeAndActivate() {
@@ -10,6 +12,7 @@ void UpgradeMachine::UpgradeAndActivate() {
 
 void UpgradeMachine::Complete() {
   UpgradeAndActivate();
+  ShowBought(*machine, machine->GetComponent<ScaleObject>() != nullptr);
   UpgradeCompleteSound->Play();
   FinishPayIn();
 }

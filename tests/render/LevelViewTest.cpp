@@ -44,6 +44,7 @@ constexpr float kPhonePoints = 390.0f;
 
 struct Screen {
   int w, h;
+  float notch = 0.0f;  // the safe area's inset on both long sides (a phone held sideways)
 };
 
 struct View {
@@ -73,6 +74,7 @@ protected:
     std::string error;
     ASSERT_TRUE(session.Open(options, error)) << error;
     S().GetInput().screenSize = Size();
+    S().GetInput().safeArea = {GetParam().notch, 0.0f, GetParam().notch, 0.0f};
     player = S().FindFirstWithTag("Player");
     ASSERT_NE(player, nullptr);
     follow = S().FindFirst<game::CameraMovement>();
@@ -183,10 +185,9 @@ protected:
   };
   std::vector<Sign> Signs() {
     std::vector<Sign> out;
-    const std::vector<render::UiFrame> topPanels = render::TopPanels(S(), Size());
-    for (const eng::Canvas* canvas : render::RootCanvases(S(), true)) {
-      const eng::GameObject& o = canvas->Owner();
-      const render::CanvasPlane plane = render::WorldCanvasPlane(o, Lens(), Size(), topPanels);
+    for (const render::LaidCanvas& laid : render::LayOutWorldCanvases(S(), Lens(), Size())) {
+      const eng::GameObject& o = laid.canvas->Owner();
+      const render::CanvasPlane& plane = laid.plane;
       if (!plane.standing) continue;  // a marking on the floor
       const Vec2 size = render::WorldCanvasFrame(o).size;
       Vec2 lo(1e9f), hi(-1e9f);
@@ -208,21 +209,22 @@ protected:
   static bool Whole(const render::UiFrame& f, Vec2 screen) {
     return f.Min().x >= 0 && f.Min().y >= 0 && f.Max().x <= screen.x && f.Max().y <= screen.y;
   }
-  // The panels of the interface that are up (the ad offer and the bonus timer shown too).
+  // The panels of the interface that are up (the ad offer and the bonus timer shown too), and
+  // the slot where the page puts its full-screen button.
   std::vector<std::pair<std::string, render::UiFrame>> Panels() {
     for (const char* path : {"HUD/AdOffer", "HUD/Bonus"}) S().FindPath(path)->SetActive(true);
     std::vector<std::pair<std::string, render::UiFrame>> out;
     const eng::GameObject* hud = S().FindPath("HUD");
     for (const eng::Canvas* canvas : render::RootCanvases(S(), false))
-      render::VisitCanvas(canvas->Owner(), render::ScreenFrame(Size()), [&](const eng::GameObject& o, const render::UiFrame& f) {
+      render::VisitCanvas(canvas->Owner(), render::SafeScreenFrame(S(), Size()), [&](const eng::GameObject& o, const render::UiFrame& f) {
         if (o.transform.Parent() == hud && o.GetComponent<eng::Rect>()) out.push_back({o.Path(), f});
       });
     return out;
   }
-  // The cook's head on the screen.
-  render::UiFrame Head() {
+  // The cook's head on the screen (or a worker's, standing at `feet`).
+  render::UiFrame Head() { return HeadAt(player->transform.Position()); }
+  render::UiFrame HeadAt(Vec3 feet) {
     Vec2 lo(1e9f), hi(-1e9f);
-    const Vec3 feet = player->transform.Position();
     for (const Vec3 c : {Vec3(-0.3f, 1.3f, 0), Vec3(0.3f, 1.3f, 0), Vec3(-0.3f, 1.85f, 0), Vec3(0.3f, 1.85f, 0)}) {
       Vec2 at;
       Lens().WorldToScreen(feet + c, Size(), at);
@@ -305,6 +307,39 @@ TEST_P(LevelView, TheCookIsBigThePricesReadAndTheCameraKeepsToTheRoom) {
         EXPECT_TRUE(OnScreen(S().FindPath(seen)->transform.Position(), at)) << seen << " out of sight";
       }
   }
+}
+
+// A purchase is shown: the picture glides until the soda machine just bought stands in sight
+// in the middle across, then comes back to the cook, who has not moved; the grill bought
+// pops in the picture (the soda machine pulses by itself).
+TEST_P(LevelView, APurchaseIsShown) {
+  S().FindFirst<game::MoneyManager>()->playerMoney = 5000;
+  const eng::GameObject* soda = S().FindPath("SodaMachine");
+  StandAt(S().FindPath("BuySoda")->transform.Position() + Vec3(0.0f, 0.0f, -2.5f));
+  player->GetComponent<eng::Rigidbody>()->MoveTo(S().FindPath("BuySoda")->transform.Position());
+  float nearest = 1e9f;
+  int shown = 0;
+  for (int i = 0; i < 600 && !(soda->IsActive() && Lens().shownShift == Vec3(0.0f) && shown > 0); ++i) {
+    S().Step(kDt);
+    Vec2 at;
+    if (Lens().shownShift != Vec3(0.0f)) ++shown;
+    if (soda->IsActive() && OnScreen(soda->transform.Position(), at))
+      nearest = std::min(nearest, std::abs(at.x / Size().x - 0.5f));
+  }
+  ASSERT_TRUE(soda->IsActive()) << "the soda machine was bought";
+  EXPECT_NEAR(shown * kDt, follow->_showSeconds, 0.1f);
+  EXPECT_LT(nearest, 0.02f) << "the soda machine came to the middle of the screen";
+  EXPECT_EQ(follow->Popping(), nullptr);
+  // The grill, bought on its pad, pops.
+  for (const char* path : {"GrillStation", "GrillPurchaseSpot"}) S().FindPath(path)->SetActive(std::string(path) != "GrillStation");
+  S().Step(kDt);
+  player->GetComponent<eng::Rigidbody>()->MoveTo(S().FindPath("GrillPurchaseSpot/BuyGrill")->transform.Position());
+  bool popped = false;
+  for (int i = 0; i < 600 && !popped; ++i) {
+    S().Step(kDt);
+    popped = follow->Popping() == S().FindPath("GrillStation/Grill") && follow->PopScale() > 1.05f;
+  }
+  EXPECT_TRUE(popped) << "the grill popped";
 }
 
 // The guide's arrow lands on its target on the screen, nearer to it than to any other step's
@@ -451,10 +486,130 @@ TEST_P(PayingView, ThePriceStillToPayIsClearOfTheCook) {
   }
 }
 
+// The restaurant at its busiest: every machine and worker bought, the last upgrades and
+// hires on offer, the queue full with an order up, every chair dirty and the no-chair sign
+// up, seen with the cook at every place to stand and at the chairs by the west wall. Every
+// sign over a thing in sight is whole on the screen, and none lies over another, a head
+// (the cook's, a worker's) or a panel of the interface (the page's full-screen button too).
+class FullRestaurant : public LevelView {
+protected:
+  void SetUp() override {
+    LevelView::SetUp();
+    if (HasFatalFailure()) return;
+    for (const char* path : {"SodaMachine", "SodaFeeder", "FriesMachine", "FriesFeeder", "GrillStation/GrillWorker",
+                             "SodaWorker", "FriesWorker", "GrillStation/GrillTier2", "SodaTier2", "FriesTier2"})
+      S().FindPath(path)->SetActive(true);
+    for (const char* path : {"BuySoda", "BuyFries", "GrillStation/GrillUpgrade1", "SodaUpgrade1", "FriesUpgrade1"})
+      S().FindPath(path)->SetActive(false);
+    // The cook out of the way while the queue fills up and the first in it orders.
+    StandAt({44.0f, 1.5f, -6.0f});
+    for (int i = 0; i < 60 * 40; ++i) S().Step(kDt);
+  }
+  // Every dirty chair's broom and the no-chair sign up, as when the chairs jam the queue.
+  void JamTheChairs() {
+    for (game::Chair* c : S().FindAll<game::Chair>())
+      if (c->cleaningCanvas) c->cleaningCanvas->SetActive(true);
+    S().FindPath("NoChairSign")->SetActive(true);
+  }
+};
+
+TEST_P(FullRestaurant, NoSignIsCutCoveredOrOverAHead) {
+  ASSERT_TRUE(S().FindPath("Cashier/OrderBoard")->IsActiveInScene()) << "an order is up";
+  int queued = 0;
+  for (const eng::GameObject* npc : S().FindWithTag("Npc")) queued += npc->IsActiveInScene();
+  EXPECT_GE(queued, 8) << "the queue is full";
+  struct Spot {
+    std::string name;
+    Vec3 at;
+    const eng::GameObject* pad;  // the pay point the cook stands on, if any
+  };
+  std::vector<Spot> spots;
+  for (const eng::Canvas* canvas : render::RootCanvases(S(), true)) {
+    const eng::GameObject& mark = canvas->Owner();
+    if (mark.Name() != "Marker" && mark.Name() != "Spot") continue;
+    const eng::GameObject* station = mark.transform.Parent();
+    spots.push_back({station->Path(), mark.transform.Position(), station});
+  }
+  Vec3 west{1e9f}, front{1e9f};
+  for (game::Chair* c : S().FindAll<game::Chair>()) {
+    const Vec3 p = c->OwnerTransform().Position();
+    if (p.x < west.x) west = p;
+    if (p.x + p.z < front.x + front.z) front = p;
+  }
+  spots.push_back({"the west chairs", west, nullptr});
+  spots.push_back({"the front chair", front, nullptr});
+  spots.push_back({"the money pile", S().FindPath("SellMoney")->transform.Position(), nullptr});
+  ASSERT_GE(spots.size(), 15u);
+  JamTheChairs();
+  for (const Spot& spot : spots) {
+    StandAt(Vec3(spot.at.x, 1.5f, spot.at.z));
+    const View v = Measure();
+    std::printf("%dx%d %-40s cook %.1f %%  lawn %.1f %%\n", GetParam().w, GetParam().h, spot.name.c_str(), 100.0f * v.cookShare,
+                100.0f * v.lawnShare);
+    EXPECT_GE(v.cookShare, 0.08f) << spot.name;
+    // The cook is in sight, clear of the screen's edges and of the panels.
+    Vec2 cook;
+    EXPECT_TRUE(OnScreen(player->transform.Position() + Vec3(0, 1.0f, 0), cook)) << spot.name;
+    EXPECT_GT(cook.x, 0.1f * Size().x) << spot.name;
+    EXPECT_LT(cook.x, 0.9f * Size().x) << spot.name;
+    EXPECT_GT(cook.y, 0.15f * Size().y) << spot.name;
+    EXPECT_LT(cook.y, 0.9f * Size().y) << spot.name;
+    const auto panels = Panels();
+    for (const auto& [panel, frame] : panels)
+      EXPECT_FALSE(Overlap(Head(), frame)) << spot.name << ": " << panel << " over the cook";
+    const auto signs = Signs();
+    std::vector<std::pair<std::string, render::UiFrame>> heads = {{"the cook", Head()}};
+    for (const eng::GameObject* worker : S().FindWithTag("Worker"))
+      if (worker->IsActiveInScene()) heads.push_back({worker->Path(), HeadAt(worker->transform.Position())});
+    for (size_t i = 0; i < signs.size(); ++i) {
+      const Sign& s = signs[i];
+      if (s.footSeen) {
+        EXPECT_TRUE(Whole(s.frame, Size())) << spot.name << ": " << s.path << " cut at the screen's edge";
+      }
+      if (!Whole(s.frame, Size())) continue;
+      for (const auto& [who, head] : heads) {
+        // The price over the pad the cook stands on is placed by the pad itself.
+        if (who == "the cook" && spot.pad && s.path.rfind(spot.pad->Path() + "/", 0) == 0) continue;
+        EXPECT_FALSE(Overlap(s.frame, head)) << spot.name << ": " << s.path << " over " << who << "'s head";
+      }
+      for (size_t j = i + 1; j < signs.size(); ++j)
+        if (Whole(signs[j].frame, Size())) {
+          EXPECT_FALSE(Overlap(s.frame, signs[j].frame)) << spot.name << ": " << s.path << " and " << signs[j].path;
+        }
+      for (const auto& [panel, frame] : panels)
+        EXPECT_FALSE(Overlap(s.frame, frame)) << spot.name << ": " << panel << " over " << s.path;
+    }
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(EverySizeEitherWay, PayingView,
                          testing::Values(Screen{390, 844}, Screen{844, 390}, Screen{720, 1280}, Screen{1280, 720},
                                          Screen{2400, 1080}, Screen{1080, 2400}),
                          [](const testing::TestParamInfo<Screen>& i) { return fmt::format("{}x{}", i.param.w, i.param.h); });
+
+// Held upright at the kitchen, the view shows the status sign of every machine bought,
+// with the cook still big enough to follow.
+TEST_P(FullRestaurant, AtTheKitchenEveryMachinesSignIsInSight) {
+  if (GetParam().w > GetParam().h) GTEST_SKIP() << "held sideways the kitchen is in sight whole";
+  for (const char* machine : {"GrillStation/Grill", "SodaMachine", "FriesMachine"}) {
+    StandAt(S().FindPath(machine)->transform.Position() + Vec3(0.0f, 0.0f, -1.2f));
+    const View v = Measure();
+    EXPECT_GE(v.cookShare, 0.08f) << machine;
+    const auto signs = Signs();
+    for (const char* status : {"GrillStation/Grill/Status", "SodaMachine/Status", "FriesMachine/Status"}) {
+      const auto sign = std::find_if(signs.begin(), signs.end(), [&](const Sign& s) { return s.path == status; });
+      EXPECT_TRUE(sign != signs.end() && Whole(sign->frame, Size())) << "at " << machine << ": " << status << " out of sight";
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    PhonesBothWays, FullRestaurant,
+    testing::Values(Screen{390, 844}, Screen{844, 390}, Screen{844, 390, 47.0f}, Screen{720, 1280}, Screen{1280, 720},
+                    Screen{1080, 2400}, Screen{2400, 1080}),
+    [](const testing::TestParamInfo<Screen>& i) {
+      return fmt::format("{}x{}{}", i.param.w, i.param.h, i.param.notch > 0.0f ? "WithANotch" : "");
+    });
 
 INSTANTIATE_TEST_SUITE_P(PhonesAndLaptops, LevelView,
                          testing::Values(Screen{390, 844}, Screen{720, 1280}, Screen{1280, 720}, Screen{2400, 1080}),

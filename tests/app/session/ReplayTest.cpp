@@ -11,12 +11,14 @@
 #include "app/session/SessionReplayer.h"
 #include "app/session/StateHash.h"
 #include "engine/core/Random.h"
+#include "engine/input/Camera.h"
 #include "engine/input/Input.h"
 #include "engine/scene/Scene.h"
 #include "engine/storage/TempFolder.h"
 #include "engine/ui/Button.h"
 #include "game/money/MoneyManager.h"
 #include "game/persistence/SaveManager.h"
+#include "game/player/CameraMovement.h"
 #include "game/production/BurgerMaker.h"
 #include "game/purchases/GrillPayPoint.h"
 
@@ -39,8 +41,10 @@ struct Played {
 // The bot plays the restaurant with a person's frame times: 2 to 40 ms, now and then a
 // hitch of 100 ms (the longest frame the window counts) or a frame of no time; the app
 // goes to the background and back, the screen is tapped, and the rewarded ad is watched
-// once it is offered (closed by its viewer button, as in the window).
-Played PlayLikeAPerson(const std::filesystem::path& data, uint64_t seed, int frames, bool developer = false) {
+// once it is offered (closed by its viewer button, as in the window). `each` sees the scene
+// after every frame.
+Played PlayLikeAPerson(const std::filesystem::path& data, uint64_t seed, int frames, bool developer = false,
+                       const std::function<void(eng::Scene&)>& each = {}) {
   app::SessionOptions options;
   options.developer = developer;
   options.dataDir = data;
@@ -83,6 +87,7 @@ Played PlayLikeAPerson(const std::filesystem::path& data, uint64_t seed, int fra
     bot.Update();
     app::SessionRecorder::Step(scene, dt, &recorder);
     tally.Observe();
+    if (each) each(scene);
   }
   recorder.Close();
   scene.Quit();
@@ -163,6 +168,32 @@ TEST_F(ReplayTest, ADevelopersSessionReplaysAsItWasPlayed) {
   EXPECT_FALSE(replayer.Differs()) << replayer.Difference();
   EXPECT_TRUE(replayer.Finished());
   EXPECT_GT(replayer.HashesCompared(), 2u);
+}
+
+// The camera's showcase of a purchase moves the picture alone: a session played with it and
+// without it has the same state hash at every frame and the same summary. The bot's push of
+// the stick ends a showcase at once, so the shown session also shows the grill again and
+// again, some of those while the bot stands at a station.
+TEST_F(ReplayTest, ThePurchaseShowcaseChangesNothingTheGameDoes) {
+  int frame = 0, shownFrames = 0;
+  float popped = 1.0f;
+  std::vector<uint64_t> shownHashes, plainHashes;
+  const Played shown = PlayLikeAPerson(folder.Path() / "shown", 11, 14000, false, [&](eng::Scene& scene) {
+    shownHashes.push_back(app::StateHash::Of(scene));
+    game::CameraMovement* follow = scene.FindFirst<game::CameraMovement>();
+    if (++frame % 300 == 0) follow->ShowPurchase(*scene.FindPath("GrillStation/Grill"), true);
+    if (eng::Camera::Main(scene)->shownShift != eng::Vec3(0.0f)) ++shownFrames;
+    popped = std::max(popped, follow->PopScale());
+  });
+  const Played plain = PlayLikeAPerson(folder.Path() / "plain", 11, 14000, false, [&](eng::Scene& scene) {
+    plainHashes.push_back(app::StateHash::Of(scene));
+    scene.FindFirst<game::CameraMovement>()->_showSeconds = 0.0f;
+  });
+  EXPECT_GT(shownFrames, 200) << "showcases were seen";
+  EXPECT_GT(popped, 1.1f) << "the grill popped";
+  ASSERT_EQ(shownHashes.size(), plainHashes.size());
+  for (size_t i = 0; i < shownHashes.size(); ++i) ASSERT_EQ(shownHashes[i], plainHashes[i]) << "frame " << i;
+  EXPECT_EQ(app::HeadlessRunner::SummaryJson(shown.summary), app::HeadlessRunner::SummaryJson(plain.summary));
 }
 
 TEST_F(ReplayTest, AChangedHashIsFoundAtItsFrame) {

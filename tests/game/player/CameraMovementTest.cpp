@@ -139,30 +139,44 @@ protected:
   eng::Camera* lens = nullptr;
 };
 
-// Sideways it stops where the screen's edge, on the player's row, reaches a wall, and stays
-// on the middle when the screen sees more than the room.
+// Sideways it stops where the screen's edge, on the player's row, reaches a wall, though
+// never with the player nearer than a sixth of the screen to its side (then a strip past
+// the wall comes in sight), and stays on the middle when the screen sees more than the room.
 TEST_F(FramedCameraTest, StopsWhereTheScreensSideReachesAWall) {
   scene.GetInput().screenSize = {720.0f, 1280.0f};
   follow->_frameMinX = 0.0f;
   follow->_frameMaxX = 30.0f;
+  player->transform.SetPosition({kCameraStart.x, 0.0f, 0.0f});  // the camera straight behind the player
   Frames(1);
   const struct {
     float playerX, playerZ;
     int wall;  // -1: the left one in sight at the screen's left edge, 1: the right one, 0: neither
-  } cases[] = {{15.0f, 0.0f, 0}, {-2.0f, 0.0f, -1}, {-2.0f, 6.0f, -1}, {29.5f, -3.0f, 1}};
+  } cases[] = {{15.0f, 0.0f, 0}, {1.0f, 0.0f, -1}, {-2.0f, 0.0f, -1}, {-2.0f, 6.0f, -1}, {29.0f, -3.0f, 1},
+               {29.5f, -3.0f, 1}};
+  int heldAtTheWall = 0, heldByThePlayer = 0;
   for (const auto& c : cases) {
     player->transform.SetPosition({c.playerX, 0.0f, c.playerZ});
     Frames(3);
     const eng::Vec2 at = PlayerOnScreen();
     if (c.wall == 0) {
-      EXPECT_NEAR(camera->transform.Position().x, c.playerX + kCameraStart.x, 1e-3f) << c.playerX;
+      EXPECT_NEAR(camera->transform.Position().x, c.playerX, 1e-3f) << c.playerX;
       continue;
     }
-    const float edge = Floor({c.wall < 0 ? 0.0f : Screen().x, at.y}).x;
-    EXPECT_NEAR(edge, c.wall < 0 ? 0.0f : 30.0f, 1e-2f) << c.playerX << "," << c.playerZ;
+    const float edge = Floor({c.wall < 0 ? 0.0f : Screen().x, at.y}).x, wall = c.wall < 0 ? 0.0f : 30.0f;
+    const float side = (c.wall < 0 ? at.x : Screen().x - at.x) / Screen().x;
+    if (side > 0.16f + 1e-3f) {
+      ++heldAtTheWall;
+      EXPECT_NEAR(edge, wall, 1e-2f) << c.playerX << "," << c.playerZ;
+    } else {
+      ++heldByThePlayer;
+      EXPECT_NEAR(side, 0.16f, 1e-3f) << c.playerX << "," << c.playerZ;
+      EXPECT_GT(std::abs(edge - 15.0f), 15.0f) << "the wall in sight";
+    }
   }
+  EXPECT_GT(heldAtTheWall, 0);
+  EXPECT_GT(heldByThePlayer, 0);
   follow->_frameMaxX = 4.0f;  // a room narrower than the screen's view
-  player->transform.SetPosition({3.0f, 0.0f, 0.0f});
+  player->transform.SetPosition({1.5f, 0.0f, 0.0f});
   Frames(3);
   EXPECT_NEAR(camera->transform.Position().x, 2.0f, 1e-3f);
 }
@@ -188,6 +202,69 @@ TEST_F(FramedCameraTest, StopsWhereTheScreensBottomOrTopReachesTheFrame) {
   player->transform.SetPosition({0.0f, 0.0f, 20.0f});
   Frames(3);
   EXPECT_NEAR(camera->transform.Position().z, -17.5f + kCameraStart.z, 1e-3f);
+}
+
+// A purchase is shown: the picture glides until the thing bought stands where the player
+// stood on the screen, rests there while it pops, and is back by the end of the showcase;
+// the camera's object follows the player all the while, as it would with no showcase.
+TEST_F(FramedCameraTest, ShowsAPurchaseAndGlidesBack) {
+  scene.GetInput().screenSize = {720.0f, 1280.0f};
+  eng::GameObject& bought = scene.CreateObject("Machine");
+  bought.transform.SetPosition({6.0f, 0.0f, 9.0f});
+  Frames(1);
+  const eng::Vec2 playerSpot = PlayerOnScreen();
+  follow->ShowPurchase(bought, true);
+  float nearest = 1e9f, biggest = 1.0f;
+  int lastAway = 0;
+  for (int frame = 1; frame <= 200; ++frame) {
+    Frames(1);
+    if (lens->shownShift != eng::Vec3(0.0f)) lastAway = frame;
+    EXPECT_NEAR(camera->transform.Position().x, Target().x, 1e-4f);
+    EXPECT_NEAR(camera->transform.Position().z, Target().z, 1e-4f);
+    EXPECT_EQ(lens->shownShift.y, 0.0f);
+    eng::Vec2 at;
+    ASSERT_TRUE(lens->WorldToScreen(bought.transform.Position(), Screen(), at));
+    nearest = std::min(nearest, glm::length(at - playerSpot));
+    biggest = std::max(biggest, follow->PopScale());
+    if (follow->PopScale() > 1.0f) {
+      EXPECT_EQ(follow->Popping(), &bought);
+    }
+  }
+  EXPECT_LT(nearest, 1.0f) << "the thing bought came where the player was";
+  EXPECT_GT(biggest, 1.1f) << "it popped";
+  EXPECT_NEAR(lastAway * kDt, follow->_showSeconds, 2.0f * kDt) << "back by the end";
+  EXPECT_EQ(follow->PopScale(), 1.0f);
+  EXPECT_EQ(follow->Popping(), nullptr);
+  // The rays through the screen leave from the eye all along.
+  EXPECT_EQ(lens->ScreenPointToRay({1.0f, 2.0f}, Screen()).origin, lens->Eye(Screen().x / Screen().y));
+}
+
+TEST_F(FramedCameraTest, TheFirstTouchEndsAShowcaseAtOnce) {
+  eng::GameObject& bought = scene.CreateObject("Machine");
+  bought.transform.SetPosition({6.0f, 0.0f, 9.0f});
+  Frames(1);
+  follow->ShowPurchase(bought, true);
+  Frames(40);
+  ASSERT_NE(lens->shownShift, eng::Vec3(0.0f));
+  scene.GetInput().Press(1, {100.0f, 100.0f});
+  Frames(1);
+  EXPECT_EQ(lens->shownShift, eng::Vec3(0.0f));
+  EXPECT_EQ(follow->Popping(), nullptr);
+  Frames(30);
+  EXPECT_EQ(lens->shownShift, eng::Vec3(0.0f)) << "it does not come back";
+}
+
+TEST_F(FramedCameraTest, WithNoShowcaseTimeAPurchaseShowsNothing) {
+  follow->_showSeconds = 0.0f;
+  eng::GameObject& bought = scene.CreateObject("Machine");
+  bought.transform.SetPosition({6.0f, 0.0f, 9.0f});
+  Frames(1);
+  follow->ShowPurchase(bought, true);
+  for (int i = 0; i < 30; ++i) {
+    Frames(1);
+    EXPECT_EQ(lens->shownShift, eng::Vec3(0.0f));
+    EXPECT_EQ(follow->Popping(), nullptr);
+  }
 }
 
 }  // namespace

@@ -3,9 +3,12 @@
 #include "PurchaseScene.h"
 
 #include "engine/core/Log.h"
+#include "engine/input/Camera.h"
+#include "game/player/CameraMovement.h"
 #include "game/purchases/MachineBuy.h"
 #include "game/service/AwayEarnings.h"
 
+#include <optional>
 #include <vector>
 
 namespace {
@@ -387,6 +390,32 @@ TEST(PayInPoint, APointSavedFullyPaidHandsOverAfterTheLoad) {
   EXPECT_TRUE(Completed(p));
   EXPECT_TRUE(p.machine->IsActive());
   EXPECT_EQ(p.done->PlayCount(), 1);
+}
+
+// The camera shows the machine a payment buys; a reward that a load hands over is not shown.
+TEST(PayInPoint, APurchaseIsShownAHandOverAfterALoadIsNot) {
+  for (const bool afterLoad : {false, true}) {
+    PurchaseScene s(afterLoad ? 0 : 1000);
+    PayInPoint p = BuildPoint(s, afterLoad ? 800 : 40);
+    p.machine->transform.SetPosition({6.0f, 0.0f, 6.0f});
+    eng::GameObject& eye = s.scene.CreateObject("Camera");
+    eye.transform.SetPosition({0.0f, 10.0f, -8.0f});
+    const eng::Camera& lens = eye.AddComponent<eng::Camera>();
+    eye.AddComponent<game::CameraMovement>()._player = *s.player;
+    std::optional<purchases_test::SaveSetup> save;
+    if (afterLoad) {
+      save.emplace(s, s.Machine("Grill"));
+      save->Put(R"({"payPoints": [{"objectId": "MachineBuy", "remainingCost": 0}]})");
+      s.PlacePlayer(PurchaseScene::kOutside);
+    }
+    bool shown = false;
+    for (int i = 0; i < 60; ++i) {
+      s.Run(1, 0.02f);
+      shown = shown || lens.shownShift != eng::Vec3(0.0f);
+    }
+    ASSERT_TRUE(Completed(p)) << afterLoad;
+    EXPECT_EQ(shown, !afterLoad) << (afterLoad ? "handed over after a load" : "bought");
+  }
 }
 
 // A saved payment larger than the price (the price went down since) asks the price.
