@@ -1,5 +1,6 @@
 // One step of the crowd: objects moved by other code picked up, each agent's speed limit
-// for braking, the crowd's own step, and positions and facings written back.
+// for braking, the crowd's own step, positions and facings written back, and agents put to
+// rest or woken.
 #include "engine/nav/NavWorldParts.h"
 
 #include <DetourCommon.h>
@@ -20,6 +21,14 @@ constexpr float kMovedTolerance = 1e-3f;
 constexpr float kNudgeReach = 1.0f;
 // Slower than this, an agent keeps its facing.
 constexpr float kTurnMinSpeed = 0.1f;
+// A walker wakes the resting agents it comes this close to touching, and looks this many of
+// its steps ahead on top of that, so that nothing it bumps into is resting.
+constexpr float kTouchGap = 0.05f;
+constexpr float kTouchSteps = 2.0f;
+// Standing agents that overlap by more than this push each other apart before they rest.
+constexpr float kOverlapTolerance = 0.01f;
+// Standing agents move slower than this (the crowd rounds smaller speeds to zero).
+constexpr float kStillSpeed = 1e-4f;
 
 float StopDistance(const NavAgent& agent) { return std::max(agent.stoppingDistance, kArriveTolerance); }
 
@@ -29,8 +38,11 @@ void NavWorld::SyncParams(NavAgent& agent) {
   const NavAgent::State& s = agent.state_;
   dtCrowdAgentParams params = BaseParams(agent);
   const bool walking = s.hasDestination && !s.arrived;
-  // Standing agents make no avoiding moves of their own: they stay put until pushed.
-  if (walking) params.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE;
+  // Standing agents make no avoiding moves of their own: they stay put until pushed. A
+  // walker with nobody and no wall near it (as of the last step) takes the way it steers
+  // as it is: the avoidance's coarse choice of velocities would not follow its braking.
+  const dtCrowdAgent* a = crowd_->getAgent(s.crowdIndex);
+  if (walking && (a->nneis > 0 || a->boundary.getSegmentCount() > 0)) params.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE;
   if (walking && std::isfinite(s.remaining) && params.maxAcceleration > 0.0f) {
     // Brake so as to come to rest at the stopping distance. The crowd itself already slows
     // an agent within two radii of the end of its path, by the share of that distance left.
@@ -76,6 +88,41 @@ void NavWorld::WriteBack(NavAgent& agent, float dt) {
   }
 }
 
+void NavWorld::Rest(NavAgent& agent) {
+  // The crowd leaves agents in any state but walking out of its work; it still keeps
+  // them on its proximity grid, so the others avoid them and collide with them.
+  crowd_->getEditableAgent(agent.state_.crowdIndex)->state = DT_CROWDAGENT_STATE_INVALID;
+  agent.state_.resting = true;
+}
+
+void NavWorld::Wake(NavAgent& agent) {
+  if (!agent.state_.resting) return;
+  crowd_->getEditableAgent(agent.state_.crowdIndex)->state = DT_CROWDAGENT_STATE_WALKING;
+  agent.state_.resting = false;
+}
+
+void NavWorld::RestOrWake(NavAgent& agent, float dt) {
+  const NavAgent::State& s = agent.state_;
+  const dtCrowdAgent* a = crowd_->getAgent(s.crowdIndex);
+  if (a->state != DT_CROWDAGENT_STATE_WALKING) return;
+  const float speed = dtVlen(a->vel);
+  const bool still = speed < kStillSpeed;
+  // A standing agent only wakes those it overlaps (it pushes them, they push it).
+  const float reach = still ? -kOverlapTolerance : kTouchGap + speed * dt * kTouchSteps;
+  bool overlapping = false;
+  for (int j = 0; j < a->nneis; ++j) {
+    NavAgent* other = inCrowd_[size_t(a->neis[j].idx)];
+    const dtCrowdAgent* n = crowd_->getAgent(a->neis[j].idx);
+    if (!other || !n->active) continue;
+    const float touch = a->params.radius + n->params.radius;
+    const float apart2 = dtVdist2DSqr(a->npos, n->npos);
+    if (apart2 < (touch + reach) * (touch + reach)) Wake(*other);
+    if (apart2 < (touch - kOverlapTolerance) * (touch - kOverlapTolerance)) overlapping = true;
+  }
+  const bool standing = !s.hasDestination || s.arrived;
+  if (standing && still && !overlapping && a->targetState == DT_CROWDAGENT_TARGET_NONE) Rest(agent);
+}
+
 void NavWorld::Update(float dt) {
   if (!crowd_ || !(dt > 0.0f)) return;
   for (NavAgent* agent : agents_) {
@@ -89,6 +136,7 @@ void NavWorld::Update(float dt) {
       const float to[3] = {position.x, a->npos[1], position.z};
       a->corridor.movePosition(to, query_, &mesh_->filter);
       dtVcopy(a->npos, a->corridor.getPos());
+      Wake(*agent);
     } else if (moved > kMovedTolerance) {
       // Put somewhere else by other code (or off the navmesh until now): walk on from there.
       Leave(*agent);
@@ -100,6 +148,8 @@ void NavWorld::Update(float dt) {
   crowd_->update(dt, nullptr);
   for (NavAgent* agent : agents_)
     if (agent->state_.crowdIndex >= 0) WriteBack(*agent, dt);
+  for (NavAgent* agent : agents_)
+    if (agent->state_.crowdIndex >= 0 && !agent->state_.resting) RestOrWake(*agent, dt);
 }
 
 }  // namespace eng

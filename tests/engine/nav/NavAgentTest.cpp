@@ -95,31 +95,33 @@ TEST_P(NavAgentWalkTest, WalksAroundTheCounterAndStopsAtTheDestination) {
 
 INSTANTIATE_TEST_SUITE_P(Bodies, NavAgentWalkTest, ::testing::Values(Body::None, Body::Kinematic, Body::Dynamic));
 
-// However far out it stops, the agent brakes to a standstill within its stopping distance.
+// However far out it stops, the agent brakes to a standstill within its stopping distance:
+// in the open as well as with the floor's edge just beyond the destination.
 TEST_F(NavAgentTest, BrakesToAStopWithinStoppingDistance) {
-  for (float stop : {0.0f, 0.5f, 3.0f}) {
-    eng::Scene local;
-    std::string error;
-    ASSERT_TRUE(local.Nav().Build(settings, {}, &error)) << error;
-    eng::GameObject& o = local.CreateObject("Walker");
-    o.transform.SetPosition(Vec3(-8.0f, 0.0f, 0.0f));
-    NavAgent& agent = o.AddComponent<NavAgent>();
-    agent.stoppingDistance = stop;
-    const Vec3 destination(8.0f, 0.0f, 0.0f);
-    ASSERT_TRUE(agent.SetDestination(destination));
-    float lastSpeed = 0.0f;
-    for (int frame = 0; frame < 20 * 60 && !agent.HasArrived(); ++frame) {
-      local.Step(kFrame);
-      if (agent.HasArrived()) break;
-      lastSpeed = Speed(agent.Velocity());
+  for (const Vec3 destination : {Vec3(8.0f, 0.0f, 0.0f), Vec3(2.0f, 0.0f, 0.0f)})
+    for (float stop : {0.0f, 0.5f, 3.0f}) {
+      const std::string where = "to x " + std::to_string(destination.x) + ", stop " + std::to_string(stop);
+      eng::Scene local;
+      std::string error;
+      ASSERT_TRUE(local.Nav().Build(settings, {}, &error)) << error;
+      eng::GameObject& o = local.CreateObject("Walker");
+      o.transform.SetPosition(Vec3(-8.0f, 0.0f, 0.0f));
+      NavAgent& agent = o.AddComponent<NavAgent>();
+      agent.stoppingDistance = stop;
+      ASSERT_TRUE(agent.SetDestination(destination));
+      float lastSpeed = 0.0f;
+      for (int frame = 0; frame < 20 * 60 && !agent.HasArrived(); ++frame) {
+        local.Step(kFrame);
+        if (agent.HasArrived()) break;
+        lastSpeed = Speed(agent.Velocity());
+      }
+      ASSERT_TRUE(agent.HasArrived()) << where;
+      const float left = FlatDistance(o.transform.Position(), destination);
+      EXPECT_LE(left, std::max(stop, 0.05f) + 1e-3f) << where;
+      EXPECT_GE(left, stop - 0.1f) << where << ": stops at the distance, not short of the spot";
+      EXPECT_LT(lastSpeed, 0.5f) << where << ": slowed down before standing still";
+      EXPECT_EQ(agent.Velocity(), Vec3(0.0f));
     }
-    ASSERT_TRUE(agent.HasArrived()) << "stop " << stop;
-    const float left = FlatDistance(o.transform.Position(), destination);
-    EXPECT_LE(left, std::max(stop, 0.05f) + 1e-3f) << "stop " << stop;
-    EXPECT_GE(left, stop - 0.1f) << "stop " << stop << ": stops at the distance, not short of the spot";
-    EXPECT_LT(lastSpeed, 0.5f) << "stop " << stop << ": slowed down before standing still";
-    EXPECT_EQ(agent.Velocity(), Vec3(0.0f));
-  }
 }
 
 // A body wider than the navmesh's agent radius gets pushed out of the counter at the
@@ -320,6 +322,80 @@ TEST_F(NavAgentTest, DestinationWithinStoppingDistanceArrivesWithoutWalking) {
   EXPECT_TRUE(agent.HasArrived());
   EXPECT_EQ(agent.Velocity(), Vec3(0.0f));
   EXPECT_LT(FlatDistance(agent.OwnerTransform().Position(), Vec3(2.0f, 0.0f, 2.0f)), 0.01f);
+}
+
+// Standing agents rest (out of the crowd's work) and wake as soon as anything happens to
+// them: a new destination, a walker coming to push them, a move by other code.
+TEST_F(NavAgentTest, AnAgentThatArrivedRestsAndWakesForItsNextWalk) {
+  NavAgent& agent = AddAgent("Customer", Vec3(-5.0f, 0.0f, 0.0f));
+  BuildNav();
+  EXPECT_FALSE(agent.IsResting());
+  for (int i = 0; i < 3; ++i) scene.Step(kFrame);
+  EXPECT_TRUE(agent.IsResting()) << "standing where it was put";
+  ASSERT_TRUE(agent.SetDestination(Vec3(5.0f, 0.0f, 0.0f)));
+  EXPECT_FALSE(agent.IsResting());
+  ASSERT_GE(StepUntilArrived(scene, agent, 10.0f), 0);
+  for (int i = 0; i < 3; ++i) scene.Step(kFrame);
+  EXPECT_TRUE(agent.IsResting());
+
+  // Sent off again it walks the whole way, and rests once there.
+  const Vec3 next(-4.0f, 0.0f, -6.0f);
+  ASSERT_TRUE(agent.SetDestination(next));
+  EXPECT_FALSE(agent.IsResting());
+  ASSERT_GE(StepUntilArrived(scene, agent, 10.0f), 0);
+  EXPECT_LE(FlatDistance(agent.OwnerTransform().Position(), next), agent.stoppingDistance + 1e-3f);
+  for (int i = 0; i < 3; ++i) scene.Step(kFrame);
+  EXPECT_TRUE(agent.IsResting());
+
+  // Moved a little by other code, it wakes and stays where it was put.
+  const Vec3 nudged = agent.OwnerTransform().Position() + Vec3(0.3f, 0.0f, 0.0f);
+  agent.OwnerTransform().SetPosition(nudged);
+  scene.Step(kFrame);
+  EXPECT_LT(FlatDistance(agent.OwnerTransform().Position(), nudged), 1e-3f);
+  for (int i = 0; i < 10; ++i) scene.Step(kFrame);
+  EXPECT_LT(FlatDistance(agent.OwnerTransform().Position(), nudged), 1e-3f);
+  EXPECT_TRUE(agent.IsResting());
+}
+
+// A walker whose way runs through a resting agent wakes it as it comes near and steers
+// round it as round a standing one, and both rest once the walker has gone by.
+TEST_F(NavAgentTest, AWalkerWakesARestingAgentInItsWayAndGoesRound) {
+  NavAgent& stander = AddAgent("Stander", Vec3(0.0f, 0.0f, 0.0f));
+  NavAgent& walker = AddAgent("Walker", Vec3(-6.0f, 0.0f, 0.0f));
+  BuildNav();
+  for (int i = 0; i < 5; ++i) scene.Step(kFrame);
+  ASSERT_TRUE(stander.IsResting());
+  const Vec3 destination(6.0f, 0.0f, 0.0f);
+  ASSERT_TRUE(walker.SetDestination(destination));
+  float closest = 1e9f;
+  bool woke = false;
+  for (int frame = 0; frame < 10 * 60; ++frame) {
+    scene.Step(kFrame);
+    const float apart = FlatDistance(walker.OwnerTransform().Position(), stander.OwnerTransform().Position());
+    closest = std::min(closest, apart);
+    if (apart < walker.radius + stander.radius + 0.05f) {
+      ASSERT_FALSE(stander.IsResting()) << "frame " << frame << ": touched while resting";
+      woke = true;
+    }
+  }
+  EXPECT_TRUE(woke);
+  const float sum = walker.radius + stander.radius;
+  EXPECT_GT(closest, 0.75f * sum) << "they touch at " << sum;
+  EXPECT_LT(FlatDistance(stander.OwnerTransform().Position(), Vec3(0.0f)), 0.3f) << "the stander stayed about its spot";
+  EXPECT_TRUE(walker.HasArrived());
+  EXPECT_TRUE(stander.IsResting()) << "back to rest once the walker has gone by";
+  EXPECT_TRUE(walker.IsResting());
+}
+
+// Two agents put down on top of each other push apart before they rest.
+TEST_F(NavAgentTest, AgentsPutDownOnTopOfEachOtherSeparateBeforeResting) {
+  NavAgent& a = AddAgent("A", Vec3(0.0f, 0.0f, 0.0f));
+  NavAgent& b = AddAgent("B", Vec3(0.2f, 0.0f, 0.1f));
+  BuildNav();
+  for (int i = 0; i < 60; ++i) scene.Step(kFrame);
+  EXPECT_GT(FlatDistance(a.OwnerTransform().Position(), b.OwnerTransform().Position()), 0.95f * (a.radius + b.radius));
+  EXPECT_TRUE(a.IsResting());
+  EXPECT_TRUE(b.IsResting());
 }
 
 // Heading in degrees, 0 facing +z, 90 facing +x.
