@@ -1,10 +1,15 @@
 // The crowd's cost per walker: N walkers (8, 16, 32, 48) with the customers' settings on
 // the level's navmesh, in its dining hall and queue (the floor south of the service
-// counter), each standing a few seconds at a spot of its own and then walking to another
-// free one, so that about a third of them walk at any time, as customers and staff do.
-// One iteration is one fixed step of the crowd; "walker" is its time over N (goal: flat,
-// at 48 no more than 1.2 times that at 8). "walking" is the share of walkers on the move,
-// "stuck" how many walked a whole trip's time without arriving.
+// counter), standing at spots of their own and walking from one to another free one, as
+// customers and staff do:
+// - BM_CrowdThreeInEightOnTheMove: three walkers in eight on the move at any time; whenever one
+//   arrives, the one that has stood longest sets off. The crowd's own scaling, with as
+//   large a share walking whatever N (goal: "walker" flat, at 48 no more than 1.2 times
+//   that at 8).
+// - BM_CrowdStandingBetweenTrips: each walker stands 2 to 8 s between trips, so that the
+//   share on the move ("walking") grows as trips take longer in a fuller hall.
+// One iteration is one fixed step of the crowd; "walker" is its time over N, "stuck" how
+// many walked a whole trip's time without arriving.
 #include "engine/core/Log.h"
 #include "engine/nav/NavAgent.h"
 #include "engine/nav/NavWorld.h"
@@ -17,6 +22,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <string>
 #include <vector>
@@ -40,9 +46,11 @@ struct Walker {
   float walkedFor = 0.0f;
 };
 
+enum class Pace { ThreeInEightOnTheMove, StandingBetweenTrips };
+
 class Crowd {
 public:
-  explicit Crowd(int walkers, std::string& error) {
+  Crowd(int walkers, Pace pace, std::string& error) : pace_(pace) {
     game::RegisterGameComponents();
     if (!eng::SceneLoader::LoadFile(scene_, std::string(RESTAURANT_SOURCE_DIR) + "/scenes/restaurant.json", error)) return;
     const eng::NavBuildSettings& s = scene_.Nav().Settings();
@@ -68,21 +76,38 @@ public:
       w.agent->height = 1.8f;
       w.standFor = StandTime();
       walkers_.push_back(w);
+      standing_.push_back(i);
     }
   }
 
   bool Ready() const { return !walkers_.empty() && spots_.size() > 2 * walkers_.size(); }
 
   void Step() {
+    if (pace_ == Pace::ThreeInEightOnTheMove) {
+      int walking = 0;
+      for (size_t i = 0; i < walkers_.size(); ++i) {
+        Walker& w = walkers_[i];
+        if (w.walking && w.agent->HasArrived()) {
+          w.walking = false;
+          standing_.push_back(int(i));
+        }
+        w.walkedFor = w.walking ? w.walkedFor + kFixedStep : 0.0f;
+        walking += w.walking ? 1 : 0;
+      }
+      for (; walking < int(walkers_.size()) * 3 / 8 && !standing_.empty(); ++walking) {
+        SetOff(walkers_[size_t(standing_.front())]);
+        standing_.pop_front();
+      }
+      scene_.Nav().Update(kFixedStep);
+      return;
+    }
     for (Walker& w : walkers_) {
       if (w.walking && w.agent->HasArrived()) w.walking = false;
       if (!w.walking) {
         w.walkedFor = 0.0f;
         w.standFor -= kFixedStep;
         if (w.standFor > 0.0f) continue;
-        taken_[w.spot] = false;
-        w.spot = TakeSpot();
-        w.walking = w.agent->SetDestination(spots_[w.spot]);
+        SetOff(w);
         w.standFor = StandTime();
       } else {
         w.walkedFor += kFixedStep;
@@ -104,6 +129,11 @@ public:
   }
 
 private:
+  void SetOff(Walker& w) {
+    taken_[w.spot] = false;
+    w.spot = TakeSpot();
+    w.walking = w.agent->SetDestination(spots_[w.spot]);
+  }
   bool OnNavMesh(float x, float z) {
     const std::optional<eng::Vec3> p = scene_.Nav().ClosestPoint(eng::Vec3(x, 0.0f, z));
     return p && std::hypot(p->x - x, p->z - z) < 1e-3f;
@@ -122,18 +152,20 @@ private:
   }
   float StandTime() { return 2.0f + 6.0f * float(Next() % 1000) / 1000.0f; }
 
+  Pace pace_;
   eng::Scene scene_;
   std::vector<eng::Vec3> spots_;
   std::vector<bool> taken_;
   std::vector<Walker> walkers_;
+  std::deque<int> standing_;  // the standing walkers, longest standing first
   uint32_t seed_ = 12345u;
 };
 
-void BM_CrowdStep(benchmark::State& state) {
+void CrowdSteps(benchmark::State& state, Pace pace) {
   eng::Log::SetMinimumLevel(eng::LogLevel::Warning);
   const int walkers = static_cast<int>(state.range(0));
   std::string error;
-  Crowd crowd(walkers, error);
+  Crowd crowd(walkers, pace, error);
   if (!crowd.Ready()) {
     state.SkipWithError(error.empty() ? "too few spots on the level's floor" : error.c_str());
     return;
@@ -151,6 +183,16 @@ void BM_CrowdStep(benchmark::State& state) {
   state.counters["walking"] = walking / double(state.iterations());
   state.counters["stuck"] = stuck;
 }
-BENCHMARK(BM_CrowdStep)->Arg(8)->Arg(16)->Arg(32)->Arg(48)->Iterations(kSteps)->Unit(benchmark::kMicrosecond);
+void BM_CrowdThreeInEightOnTheMove(benchmark::State& state) { CrowdSteps(state, Pace::ThreeInEightOnTheMove); }
+BENCHMARK(BM_CrowdThreeInEightOnTheMove)->Arg(8)->Arg(16)->Arg(32)->Arg(48)->Iterations(kSteps)->Unit(benchmark::kMicrosecond);
+
+void BM_CrowdStandingBetweenTrips(benchmark::State& state) { CrowdSteps(state, Pace::StandingBetweenTrips); }
+BENCHMARK(BM_CrowdStandingBetweenTrips)
+    ->Arg(8)
+    ->Arg(16)
+    ->Arg(32)
+    ->Arg(48)
+    ->Iterations(kSteps)
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
