@@ -3,6 +3,8 @@
 // rest or woken.
 #include "engine/nav/NavWorldParts.h"
 
+#include "engine/physics/Rigidbody.h"
+
 #include <DetourCommon.h>
 
 #include <algorithm>
@@ -143,11 +145,19 @@ void NavWorld::Update(float dt) {
       if (s.hasDestination) s.arrived = false;
       Join(*agent);
     }
-    if (s.crowdIndex >= 0) SyncParams(*agent);
+    if (s.crowdIndex >= 0 && !s.resting) SyncParams(*agent);
   }
   crowd_->update(dt, nullptr);
-  for (NavAgent* agent : agents_)
-    if (agent->state_.crowdIndex >= 0) WriteBack(*agent, dt);
+  for (NavAgent* agent : agents_) {
+    if (agent->state_.crowdIndex < 0) continue;
+    if (!agent->state_.resting) {
+      WriteBack(*agent, dt);
+    } else if (Rigidbody* body = agent->Body(); body && !body->isKinematic) {
+      // A resting agent's object stays where it is; a dynamic body is still handed its
+      // place, since the physics pushes only moved bodies out of the solids they stand in.
+      body->MoveTo(body->Position());
+    }
+  }
   for (NavAgent* agent : agents_)
     if (agent->state_.crowdIndex >= 0 && !agent->state_.resting) RestOrWake(*agent, dt);
 }

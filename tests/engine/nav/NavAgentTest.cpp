@@ -387,6 +387,20 @@ TEST_F(NavAgentTest, AWalkerWakesARestingAgentInItsWayAndGoesRound) {
   EXPECT_TRUE(walker.IsResting());
 }
 
+// A resting agent with a body that the physics moves is still pushed out of a solid that
+// comes to stand where it stands, and the agent follows the push.
+TEST_F(NavAgentTest, ARestingAgentIsPushedOutOfASolidPutWhereItStands) {
+  NavAgent& agent = AddAgent("Customer", Vec3(4.0f, 1.0f, 4.0f));
+  agent.Owner().AddComponent<eng::Rigidbody>();
+  agent.Owner().AddComponent<eng::Collider>().shape = "capsule";
+  BuildNav();
+  for (int i = 0; i < 5; ++i) scene.Step(kFrame);
+  ASSERT_TRUE(agent.IsResting());
+  AddSolid("Crate", Vec3(4.3f, 1.0f, 4.0f), Vec3(1.0f, 2.0f, 1.0f));
+  for (int i = 0; i < 10; ++i) scene.Step(kFrame);
+  EXPECT_LT(agent.OwnerTransform().Position().x, 3.8f - 0.4f) << "out of the crate (x 3.8 to 4.8)";
+}
+
 // Two agents put down on top of each other push apart before they rest.
 TEST_F(NavAgentTest, AgentsPutDownOnTopOfEachOtherSeparateBeforeResting) {
   NavAgent& a = AddAgent("A", Vec3(0.0f, 0.0f, 0.0f));
