@@ -29,6 +29,8 @@ constexpr float kTouchGap = 0.05f;
 constexpr float kTouchSteps = 2.0f;
 // Standing agents that overlap by more than this push each other apart before they rest.
 constexpr float kOverlapTolerance = 0.01f;
+// Each walker looks for a shortcut past its next corner every this many steps.
+constexpr unsigned kShortcutSteps = 4;
 // Standing agents move slower than this (the crowd rounds smaller speeds to zero).
 constexpr float kStillSpeed = 1e-4f;
 
@@ -45,6 +47,9 @@ void NavWorld::SyncParams(NavAgent& agent) {
   // as it is: the avoidance's coarse choice of velocities would not follow its braking.
   const dtCrowdAgent* a = crowd_->getAgent(s.crowdIndex);
   if (walking && (a->nneis > 0 || a->boundary.getSegmentCount() > 0)) params.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE;
+  // The look for a shortcut is a ray cast along the navmesh: the agents take turns at it,
+  // which finds the same shortcuts a few centimetres later.
+  if ((steps_ + unsigned(s.crowdIndex)) % kShortcutSteps != 0u) params.updateFlags &= ~DT_CROWD_OPTIMIZE_VIS;
   if (walking && std::isfinite(s.remaining) && params.maxAcceleration > 0.0f) {
     // Brake so as to come to rest at the stopping distance. The crowd itself already slows
     // an agent within two radii of the end of its path, by the share of that distance left.
@@ -127,6 +132,7 @@ void NavWorld::RestOrWake(NavAgent& agent, float dt) {
 
 void NavWorld::Update(float dt) {
   if (!crowd_ || !(dt > 0.0f)) return;
+  ++steps_;
   for (NavAgent* agent : agents_) {
     NavAgent::State& s = agent->state_;
     const Vec3 position = agent->OwnerTransform().Position();

@@ -116,6 +116,7 @@ private:
   dtNavMeshQuery* query_ = nullptr;  // owned by mesh_
   dtCrowd* crowd_ = nullptr;         // owned by mesh_
   std::vector<NavAgent*> agents_;    // enabled agents in the order they came, in the crowd or waiting
+  unsigned steps_ = 0;               // crowd steps taken, for the work agents take turns at
   std::vector<NavAgent*> inCrowd_;   // by crowd index; null where no agent is
 };
 
