@@ -36,6 +36,14 @@ constexpr float kStillSpeed = 1e-4f;
 
 float StopDistance(const NavAgent& agent) { return std::max(agent.stoppingDistance, kArriveTolerance); }
 
+bool Still(const dtCrowdAgent& a) { return dtVlen(a.vel) < kStillSpeed; }
+
+// How close to touching another agent `a` comes before it counts as touching: a walker
+// looks a few of its steps ahead, a standing agent only touches what it overlaps.
+float Reach(const dtCrowdAgent& a, float dt) {
+  return Still(a) ? -kOverlapTolerance : kTouchGap + dtVlen(a.vel) * dt * kTouchSteps;
+}
+
 }  // namespace
 
 void NavWorld::SyncParams(NavAgent& agent) {
@@ -112,27 +120,26 @@ void NavWorld::RestOrWake(NavAgent& agent, float dt) {
   const NavAgent::State& s = agent.state_;
   const dtCrowdAgent* a = crowd_->getAgent(s.crowdIndex);
   if (a->state != DT_CROWDAGENT_STATE_WALKING) return;
-  const float speed = dtVlen(a->vel);
-  const bool still = speed < kStillSpeed;
-  // A standing agent only wakes those it overlaps (it pushes them, they push it).
-  const float reach = still ? -kOverlapTolerance : kTouchGap + speed * dt * kTouchSteps;
-  bool overlapping = false;
+  const float reach = Reach(*a, dt);
+  bool touched = false;
   for (int j = 0; j < a->nneis; ++j) {
     NavAgent* other = inCrowd_[size_t(a->neis[j].idx)];
     const dtCrowdAgent* n = crowd_->getAgent(a->neis[j].idx);
     if (!other || !n->active) continue;
     const float touch = a->params.radius + n->params.radius;
-    const float apart2 = dtVdist2DSqr(a->npos, n->npos);
-    if (apart2 < (touch + reach) * (touch + reach)) Wake(*other);
-    if (apart2 < (touch - kOverlapTolerance) * (touch - kOverlapTolerance)) overlapping = true;
+    const float apart = std::sqrt(dtVdist2DSqr(a->npos, n->npos));
+    if (apart < touch + reach) Wake(*other);
+    // Either touching the other keeps `agent` awake: a walker coming would wake it again.
+    touched = touched || apart < touch + std::max(reach, Reach(*n, dt));
   }
   const bool standing = !s.hasDestination || s.arrived;
-  if (standing && still && !overlapping && a->targetState == DT_CROWDAGENT_TARGET_NONE) Rest(agent);
+  if (standing && Still(*a) && !touched && a->targetState == DT_CROWDAGENT_TARGET_NONE) Rest(agent);
 }
 
 void NavWorld::Update(float dt) {
   if (!crowd_ || !(dt > 0.0f)) return;
   ++steps_;
+  awake_.clear();
   for (NavAgent* agent : agents_) {
     NavAgent::State& s = agent->state_;
     const Vec3 position = agent->OwnerTransform().Position();
@@ -151,7 +158,10 @@ void NavWorld::Update(float dt) {
       if (s.hasDestination) s.arrived = false;
       Join(*agent);
     }
-    if (s.crowdIndex >= 0 && !s.resting) SyncParams(*agent);
+    if (s.crowdIndex >= 0 && !s.resting) {
+      SyncParams(*agent);
+      awake_.push_back(agent);
+    }
   }
   crowd_->update(dt, nullptr);
   for (NavAgent* agent : agents_) {
@@ -164,8 +174,9 @@ void NavWorld::Update(float dt) {
       body->MoveTo(body->Position());
     }
   }
-  for (NavAgent* agent : agents_)
-    if (agent->state_.crowdIndex >= 0 && !agent->state_.resting) RestOrWake(*agent, dt);
+  // Only those the crowd stepped know their neighbours as they are now: one woken here
+  // by a walker stays awake for the next step.
+  for (NavAgent* agent : awake_) RestOrWake(*agent, dt);
 }
 
 }  // namespace eng

@@ -118,6 +118,7 @@ private:
   std::vector<NavAgent*> agents_;    // enabled agents in the order they came, in the crowd or waiting
   unsigned steps_ = 0;               // crowd steps taken, for the work agents take turns at
   std::vector<NavAgent*> inCrowd_;   // by crowd index; null where no agent is
+  std::vector<NavAgent*> awake_;     // the agents the crowd steps this step, not resting
 };
 
 }  // namespace eng

@@ -358,33 +358,48 @@ TEST_F(NavAgentTest, AnAgentThatArrivedRestsAndWakesForItsNextWalk) {
 }
 
 // A walker whose way runs through a resting agent wakes it as it comes near and steers
-// round it as round a standing one, and both rest once the walker has gone by.
+// round it as round a standing one, and both rest once the walker has gone by; whichever
+// of the two came into the scene first.
 TEST_F(NavAgentTest, AWalkerWakesARestingAgentInItsWayAndGoesRound) {
-  NavAgent& stander = AddAgent("Stander", Vec3(0.0f, 0.0f, 0.0f));
-  NavAgent& walker = AddAgent("Walker", Vec3(-6.0f, 0.0f, 0.0f));
-  BuildNav();
-  for (int i = 0; i < 5; ++i) scene.Step(kFrame);
-  ASSERT_TRUE(stander.IsResting());
-  const Vec3 destination(6.0f, 0.0f, 0.0f);
-  ASSERT_TRUE(walker.SetDestination(destination));
-  float closest = 1e9f;
-  bool woke = false;
-  for (int frame = 0; frame < 10 * 60; ++frame) {
-    scene.Step(kFrame);
-    const float apart = FlatDistance(walker.OwnerTransform().Position(), stander.OwnerTransform().Position());
-    closest = std::min(closest, apart);
-    if (apart < walker.radius + stander.radius + 0.05f) {
-      ASSERT_FALSE(stander.IsResting()) << "frame " << frame << ": touched while resting";
-      woke = true;
+  for (const bool standerFirst : {true, false}) {
+    eng::Scene local;
+    std::string error;
+    ASSERT_TRUE(local.Nav().Build(settings, {}, &error)) << error;
+    auto add = [&](const char* name, Vec3 at) -> NavAgent& {
+      eng::GameObject& o = local.CreateObject(name);
+      o.transform.SetPosition(at);
+      NavAgent& agent = o.AddComponent<NavAgent>();
+      agent.stoppingDistance = 0.3f;
+      return agent;
+    };
+    NavAgent* first = &add(standerFirst ? "Stander" : "Walker", standerFirst ? Vec3(0.0f) : Vec3(-6.0f, 0.0f, 0.0f));
+    NavAgent* second = &add(standerFirst ? "Walker" : "Stander", standerFirst ? Vec3(-6.0f, 0.0f, 0.0f) : Vec3(0.0f));
+    NavAgent& stander = standerFirst ? *first : *second;
+    NavAgent& walker = standerFirst ? *second : *first;
+    const std::string order = standerFirst ? "stander first" : "walker first";
+    for (int i = 0; i < 5; ++i) local.Step(kFrame);
+    ASSERT_TRUE(stander.IsResting()) << order;
+    const Vec3 destination(6.0f, 0.0f, 0.0f);
+    ASSERT_TRUE(walker.SetDestination(destination));
+    float closest = 1e9f;
+    bool woke = false;
+    for (int frame = 0; frame < 10 * 60; ++frame) {
+      local.Step(kFrame);
+      const float apart = FlatDistance(walker.OwnerTransform().Position(), stander.OwnerTransform().Position());
+      closest = std::min(closest, apart);
+      if (apart < walker.radius + stander.radius + 0.05f) {
+        ASSERT_FALSE(stander.IsResting()) << order << ", frame " << frame << ": touched while resting";
+        woke = true;
+      }
     }
+    EXPECT_TRUE(woke) << order;
+    const float sum = walker.radius + stander.radius;
+    EXPECT_GT(closest, 0.75f * sum) << order << ": they touch at " << sum;
+    EXPECT_LT(FlatDistance(stander.OwnerTransform().Position(), Vec3(0.0f)), 0.3f) << order << ": the stander stayed about its spot";
+    EXPECT_TRUE(walker.HasArrived()) << order;
+    EXPECT_TRUE(stander.IsResting()) << order << ": back to rest once the walker has gone by";
+    EXPECT_TRUE(walker.IsResting()) << order;
   }
-  EXPECT_TRUE(woke);
-  const float sum = walker.radius + stander.radius;
-  EXPECT_GT(closest, 0.75f * sum) << "they touch at " << sum;
-  EXPECT_LT(FlatDistance(stander.OwnerTransform().Position(), Vec3(0.0f)), 0.3f) << "the stander stayed about its spot";
-  EXPECT_TRUE(walker.HasArrived());
-  EXPECT_TRUE(stander.IsResting()) << "back to rest once the walker has gone by";
-  EXPECT_TRUE(walker.IsResting());
 }
 
 // A resting agent with a body that the physics moves is still pushed out of a solid that
