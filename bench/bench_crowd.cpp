@@ -8,8 +8,9 @@
 //   that at 8).
 // - BM_CrowdStandingBetweenTrips: each walker stands 2 to 8 s between trips, so that the
 //   share on the move ("walking") grows as trips take longer in a fuller hall.
-// One iteration is one fixed step of the crowd; "walker" is its time over N, "stuck" how
-// many walked a whole trip's time without arriving.
+// One iteration is one fixed step of the crowd; "walker" is its time over N, "resting" the
+// share of walkers out of the crowd's work, "stuck" how many walked a whole trip's time
+// without arriving.
 #include "engine/core/Log.h"
 #include "engine/nav/NavAgent.h"
 #include "engine/nav/NavWorld.h"
@@ -122,6 +123,12 @@ public:
     return double(n) / double(walkers_.size());
   }
 
+  double Resting() const {
+    int n = 0;
+    for (const Walker& w : walkers_) n += w.agent->IsResting() ? 1 : 0;
+    return double(n) / double(walkers_.size());
+  }
+
   int Stuck() const {
     int n = 0;
     for (const Walker& w : walkers_) n += w.walkedFor > kStuckSeconds ? 1 : 0;
@@ -171,16 +178,18 @@ void CrowdSteps(benchmark::State& state, Pace pace) {
     return;
   }
   for (int i = 0; i < int(kWarmUpSeconds / kFixedStep); ++i) crowd.Step();
-  double walking = 0.0;
+  double walking = 0.0, resting = 0.0;
   int stuck = 0;
   for (auto _ : state) {
     crowd.Step();
     walking += crowd.Walking();
+    resting += crowd.Resting();
     stuck = std::max(stuck, crowd.Stuck());
   }
   state.counters["walker"] = benchmark::Counter(double(walkers), benchmark::Counter::kIsIterationInvariantRate |
                                                                      benchmark::Counter::kInvert);
   state.counters["walking"] = walking / double(state.iterations());
+  state.counters["resting"] = resting / double(state.iterations());
   state.counters["stuck"] = stuck;
 }
 void BM_CrowdThreeInEightOnTheMove(benchmark::State& state) { CrowdSteps(state, Pace::ThreeInEightOnTheMove); }
