@@ -7,6 +7,10 @@
 // built, if that comes later) and leaves it when the object goes inactive or is destroyed.
 // The crowd owns the position while the agent walks: place the object with Warp. An
 // object moved by other code is picked up where it was put and walks on from there.
+//
+// An agent that stands still with nobody touching it rests: it stays in the crowd as
+// something the others steer round and bump into, but the crowd does no work for it
+// until it is sent somewhere, moved, or another agent comes close enough to push it.
 #include "engine/core/MathUtil.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/ComponentRegistry.h"
@@ -51,6 +55,8 @@ public:
   bool HasArrived() const { return state_.hasDestination && state_.arrived; }
   // Walking in the crowd (active in the scene, with a navmesh under it).
   bool IsOnNavMesh() const { return state_.crowdIndex >= 0; }
+  // Standing out of the crowd's work (see above).
+  bool IsResting() const { return state_.resting; }
   // Puts the object at `position` (its navmesh point in X and Z, `position`'s Y) and drops
   // the destination: for placing an agent when it comes into the world. False, and nothing
   // moves, when `position` is far from the navmesh.
@@ -73,6 +79,7 @@ private:
     int crowdIndex = -1;
     bool hasDestination = false;
     bool arrived = false;
+    bool resting = false;
     bool offMeshReported = false;  // the "no navmesh here" error was logged for this spot
     Vec3 destination{0.0f};
     Vec3 target{0.0f};             // destination moved onto the navmesh

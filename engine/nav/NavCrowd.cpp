@@ -18,7 +18,7 @@ dtCrowdAgentParams navparts::BaseParams(const NavAgent& agent) {
   p.height = std::max(agent.height, 0.01f);
   p.maxAcceleration = std::max(agent.acceleration, 0.0f);
   p.maxSpeed = std::max(agent.speed, 0.0f);
-  p.collisionQueryRange = p.radius * 8.0f;
+  p.collisionQueryRange = p.radius * 4.0f;
   p.pathOptimizationRange = p.radius * 30.0f;
   p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO;
   return p;
@@ -73,7 +73,10 @@ bool NavWorld::Join(NavAgent& agent) {
     return false;
   }
   s.crowdIndex = index;
+  s.resting = false;
   s.offMeshReported = false;
+  if (inCrowd_.size() <= size_t(index)) inCrowd_.resize(size_t(index) + 1, nullptr);
+  inCrowd_[size_t(index)] = &agent;
   if (s.hasDestination && !s.arrived && !RequestMove(agent)) {
     Log::Warning("NavAgent on '{}': destination {} is off the navmesh; it stands still", agent.Owner().Path(),
                  VecText(s.destination));
@@ -84,8 +87,13 @@ bool NavWorld::Join(NavAgent& agent) {
 }
 
 void NavWorld::Leave(NavAgent& agent) {
-  if (agent.state_.crowdIndex >= 0 && crowd_) crowd_->removeAgent(agent.state_.crowdIndex);
-  agent.state_.crowdIndex = -1;
+  NavAgent::State& s = agent.state_;
+  if (s.crowdIndex >= 0 && crowd_) {
+    crowd_->removeAgent(s.crowdIndex);
+    inCrowd_[size_t(s.crowdIndex)] = nullptr;
+  }
+  s.crowdIndex = -1;
+  s.resting = false;
 }
 
 bool NavWorld::RequestMove(NavAgent& agent) {
@@ -96,7 +104,10 @@ bool NavWorld::RequestMove(NavAgent& agent) {
   s.target = target;
   s.arrived = false;
   s.remaining = kInfinity;
-  if (s.crowdIndex >= 0) crowd_->requestMoveTarget(s.crowdIndex, ref, &target.x);
+  if (s.crowdIndex >= 0) {
+    Wake(agent);
+    crowd_->requestMoveTarget(s.crowdIndex, ref, &target.x);
+  }
   return true;
 }
 

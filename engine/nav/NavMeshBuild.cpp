@@ -188,7 +188,11 @@ bool NavWorld::Build(const NavBuildSettings& s, const std::vector<NavBox>& obsta
   built->crowd->setObstacleAvoidanceParams(0, &avoidance);
 
   // The old crowd goes with its mesh; everyone joins the new one where they stand.
-  for (NavAgent* a : agents_) a->state_.crowdIndex = -1;
+  for (NavAgent* a : agents_) {
+    a->state_.crowdIndex = -1;
+    a->state_.resting = false;
+  }
+  inCrowd_.clear();
   mesh_ = std::move(built);
   query_ = mesh_->query.get();
   crowd_ = mesh_->crowd.get();

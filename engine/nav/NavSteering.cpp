@@ -1,6 +1,9 @@
 // One step of the crowd: objects moved by other code picked up, each agent's speed limit
-// for braking, the crowd's own step, and positions and facings written back.
+// for braking, the crowd's own step, positions and facings written back, and agents put to
+// rest or woken.
 #include "engine/nav/NavWorldParts.h"
+
+#include "engine/physics/Rigidbody.h"
 
 #include <DetourCommon.h>
 
@@ -20,8 +23,26 @@ constexpr float kMovedTolerance = 1e-3f;
 constexpr float kNudgeReach = 1.0f;
 // Slower than this, an agent keeps its facing.
 constexpr float kTurnMinSpeed = 0.1f;
+// A walker wakes the resting agents it comes this close to touching, and looks this many of
+// its steps ahead on top of that, so that nothing it bumps into is resting.
+constexpr float kTouchGap = 0.05f;
+constexpr float kTouchSteps = 2.0f;
+// Standing agents that overlap by more than this push each other apart before they rest.
+constexpr float kOverlapTolerance = 0.01f;
+// Each walker looks for a shortcut past its next corner every this many steps.
+constexpr unsigned kShortcutSteps = 4;
+// Standing agents move slower than this (the crowd rounds smaller speeds to zero).
+constexpr float kStillSpeed = 1e-4f;
 
 float StopDistance(const NavAgent& agent) { return std::max(agent.stoppingDistance, kArriveTolerance); }
+
+bool Still(const dtCrowdAgent& a) { return dtVlen(a.vel) < kStillSpeed; }
+
+// How close to touching another agent `a` comes before it counts as touching: a walker
+// looks a few of its steps ahead, a standing agent only touches what it overlaps.
+float Reach(const dtCrowdAgent& a, float dt) {
+  return Still(a) ? -kOverlapTolerance : kTouchGap + dtVlen(a.vel) * dt * kTouchSteps;
+}
 
 }  // namespace
 
@@ -29,8 +50,14 @@ void NavWorld::SyncParams(NavAgent& agent) {
   const NavAgent::State& s = agent.state_;
   dtCrowdAgentParams params = BaseParams(agent);
   const bool walking = s.hasDestination && !s.arrived;
-  // Standing agents make no avoiding moves of their own: they stay put until pushed.
-  if (walking) params.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE;
+  // Standing agents make no avoiding moves of their own: they stay put until pushed. A
+  // walker with nobody and no wall near it (as of the last step) takes the way it steers
+  // as it is: the avoidance's coarse choice of velocities would not follow its braking.
+  const dtCrowdAgent* a = crowd_->getAgent(s.crowdIndex);
+  if (walking && (a->nneis > 0 || a->boundary.getSegmentCount() > 0)) params.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE;
+  // The look for a shortcut is a ray cast along the navmesh: the agents take turns at it,
+  // which finds the same shortcuts a few centimetres later.
+  if ((steps_ + unsigned(s.crowdIndex)) % kShortcutSteps != 0u) params.updateFlags &= ~DT_CROWD_OPTIMIZE_VIS;
   if (walking && std::isfinite(s.remaining) && params.maxAcceleration > 0.0f) {
     // Brake so as to come to rest at the stopping distance. The crowd itself already slows
     // an agent within two radii of the end of its path, by the share of that distance left.
@@ -76,8 +103,43 @@ void NavWorld::WriteBack(NavAgent& agent, float dt) {
   }
 }
 
+void NavWorld::Rest(NavAgent& agent) {
+  // The crowd leaves agents in any state but walking out of its work; it still keeps
+  // them on its proximity grid, so the others avoid them and collide with them.
+  crowd_->getEditableAgent(agent.state_.crowdIndex)->state = DT_CROWDAGENT_STATE_INVALID;
+  agent.state_.resting = true;
+}
+
+void NavWorld::Wake(NavAgent& agent) {
+  if (!agent.state_.resting) return;
+  crowd_->getEditableAgent(agent.state_.crowdIndex)->state = DT_CROWDAGENT_STATE_WALKING;
+  agent.state_.resting = false;
+}
+
+void NavWorld::RestOrWake(NavAgent& agent, float dt) {
+  const NavAgent::State& s = agent.state_;
+  const dtCrowdAgent* a = crowd_->getAgent(s.crowdIndex);
+  if (a->state != DT_CROWDAGENT_STATE_WALKING) return;
+  const float reach = Reach(*a, dt);
+  bool touched = false;
+  for (int j = 0; j < a->nneis; ++j) {
+    NavAgent* other = inCrowd_[size_t(a->neis[j].idx)];
+    const dtCrowdAgent* n = crowd_->getAgent(a->neis[j].idx);
+    if (!other || !n->active) continue;
+    const float touch = a->params.radius + n->params.radius;
+    const float apart = std::sqrt(dtVdist2DSqr(a->npos, n->npos));
+    if (apart < touch + reach) Wake(*other);
+    // Either touching the other keeps `agent` awake: a walker coming would wake it again.
+    touched = touched || apart < touch + std::max(reach, Reach(*n, dt));
+  }
+  const bool standing = !s.hasDestination || s.arrived;
+  if (standing && Still(*a) && !touched && a->targetState == DT_CROWDAGENT_TARGET_NONE) Rest(agent);
+}
+
 void NavWorld::Update(float dt) {
   if (!crowd_ || !(dt > 0.0f)) return;
+  ++steps_;
+  awake_.clear();
   for (NavAgent* agent : agents_) {
     NavAgent::State& s = agent->state_;
     const Vec3 position = agent->OwnerTransform().Position();
@@ -89,17 +151,32 @@ void NavWorld::Update(float dt) {
       const float to[3] = {position.x, a->npos[1], position.z};
       a->corridor.movePosition(to, query_, &mesh_->filter);
       dtVcopy(a->npos, a->corridor.getPos());
+      Wake(*agent);
     } else if (moved > kMovedTolerance) {
       // Put somewhere else by other code (or off the navmesh until now): walk on from there.
       Leave(*agent);
       if (s.hasDestination) s.arrived = false;
       Join(*agent);
     }
-    if (s.crowdIndex >= 0) SyncParams(*agent);
+    if (s.crowdIndex >= 0 && !s.resting) {
+      SyncParams(*agent);
+      awake_.push_back(agent);
+    }
   }
   crowd_->update(dt, nullptr);
-  for (NavAgent* agent : agents_)
-    if (agent->state_.crowdIndex >= 0) WriteBack(*agent, dt);
+  for (NavAgent* agent : agents_) {
+    if (agent->state_.crowdIndex < 0) continue;
+    if (!agent->state_.resting) {
+      WriteBack(*agent, dt);
+    } else if (Rigidbody* body = agent->Body(); body && !body->isKinematic) {
+      // A resting agent's object stays where it is; a dynamic body is still handed its
+      // place, since the physics pushes only moved bodies out of the solids they stand in.
+      body->MoveTo(body->Position());
+    }
+  }
+  // Only those the crowd stepped know their neighbours as they are now: one woken here
+  // by a walker stays awake for the next step.
+  for (NavAgent* agent : awake_) RestOrWake(*agent, dt);
 }
 
 }  // namespace eng

@@ -99,6 +99,11 @@ private:
   void Arrive(NavAgent& agent);
   void SyncParams(NavAgent& agent);
   void WriteBack(NavAgent& agent, float dt);
+  // Wakes the resting agents that `agent` comes close to; rests `agent` when it stands
+  // still with nobody close.
+  void RestOrWake(NavAgent& agent, float dt);
+  void Rest(NavAgent& agent);
+  void Wake(NavAgent& agent);
   float PathLength(const dtCrowdAgent& a) const;
   const dtCrowdAgent* CrowdAgent(const NavAgent& agent) const;
   bool Nearest(Vec3 p, unsigned int& ref, Vec3& point) const;
@@ -111,6 +116,9 @@ private:
   dtNavMeshQuery* query_ = nullptr;  // owned by mesh_
   dtCrowd* crowd_ = nullptr;         // owned by mesh_
   std::vector<NavAgent*> agents_;    // enabled agents in the order they came, in the crowd or waiting
+  unsigned steps_ = 0;               // crowd steps taken, for the work agents take turns at
+  std::vector<NavAgent*> inCrowd_;   // by crowd index; null where no agent is
+  std::vector<NavAgent*> awake_;     // the agents the crowd steps this step, not resting
 };
 
 }  // namespace eng

@@ -95,31 +95,33 @@ TEST_P(NavAgentWalkTest, WalksAroundTheCounterAndStopsAtTheDestination) {
 
 INSTANTIATE_TEST_SUITE_P(Bodies, NavAgentWalkTest, ::testing::Values(Body::None, Body::Kinematic, Body::Dynamic));
 
-// However far out it stops, the agent brakes to a standstill within its stopping distance.
+// However far out it stops, the agent brakes to a standstill within its stopping distance:
+// in the open as well as with the floor's edge just beyond the destination.
 TEST_F(NavAgentTest, BrakesToAStopWithinStoppingDistance) {
-  for (float stop : {0.0f, 0.5f, 3.0f}) {
-    eng::Scene local;
-    std::string error;
-    ASSERT_TRUE(local.Nav().Build(settings, {}, &error)) << error;
-    eng::GameObject& o = local.CreateObject("Walker");
-    o.transform.SetPosition(Vec3(-8.0f, 0.0f, 0.0f));
-    NavAgent& agent = o.AddComponent<NavAgent>();
-    agent.stoppingDistance = stop;
-    const Vec3 destination(8.0f, 0.0f, 0.0f);
-    ASSERT_TRUE(agent.SetDestination(destination));
-    float lastSpeed = 0.0f;
-    for (int frame = 0; frame < 20 * 60 && !agent.HasArrived(); ++frame) {
-      local.Step(kFrame);
-      if (agent.HasArrived()) break;
-      lastSpeed = Speed(agent.Velocity());
+  for (const Vec3 destination : {Vec3(8.0f, 0.0f, 0.0f), Vec3(2.0f, 0.0f, 0.0f)})
+    for (float stop : {0.0f, 0.5f, 3.0f}) {
+      const std::string where = "to x " + std::to_string(destination.x) + ", stop " + std::to_string(stop);
+      eng::Scene local;
+      std::string error;
+      ASSERT_TRUE(local.Nav().Build(settings, {}, &error)) << error;
+      eng::GameObject& o = local.CreateObject("Walker");
+      o.transform.SetPosition(Vec3(-8.0f, 0.0f, 0.0f));
+      NavAgent& agent = o.AddComponent<NavAgent>();
+      agent.stoppingDistance = stop;
+      ASSERT_TRUE(agent.SetDestination(destination));
+      float lastSpeed = 0.0f;
+      for (int frame = 0; frame < 20 * 60 && !agent.HasArrived(); ++frame) {
+        local.Step(kFrame);
+        if (agent.HasArrived()) break;
+        lastSpeed = Speed(agent.Velocity());
+      }
+      ASSERT_TRUE(agent.HasArrived()) << where;
+      const float left = FlatDistance(o.transform.Position(), destination);
+      EXPECT_LE(left, std::max(stop, 0.05f) + 1e-3f) << where;
+      EXPECT_GE(left, stop - 0.1f) << where << ": stops at the distance, not short of the spot";
+      EXPECT_LT(lastSpeed, 0.5f) << where << ": slowed down before standing still";
+      EXPECT_EQ(agent.Velocity(), Vec3(0.0f));
     }
-    ASSERT_TRUE(agent.HasArrived()) << "stop " << stop;
-    const float left = FlatDistance(o.transform.Position(), destination);
-    EXPECT_LE(left, std::max(stop, 0.05f) + 1e-3f) << "stop " << stop;
-    EXPECT_GE(left, stop - 0.1f) << "stop " << stop << ": stops at the distance, not short of the spot";
-    EXPECT_LT(lastSpeed, 0.5f) << "stop " << stop << ": slowed down before standing still";
-    EXPECT_EQ(agent.Velocity(), Vec3(0.0f));
-  }
 }
 
 // A body wider than the navmesh's agent radius gets pushed out of the counter at the
@@ -320,6 +322,109 @@ TEST_F(NavAgentTest, DestinationWithinStoppingDistanceArrivesWithoutWalking) {
   EXPECT_TRUE(agent.HasArrived());
   EXPECT_EQ(agent.Velocity(), Vec3(0.0f));
   EXPECT_LT(FlatDistance(agent.OwnerTransform().Position(), Vec3(2.0f, 0.0f, 2.0f)), 0.01f);
+}
+
+// Standing agents rest (out of the crowd's work) and wake as soon as anything happens to
+// them: a new destination, a walker coming to push them, a move by other code.
+TEST_F(NavAgentTest, AnAgentThatArrivedRestsAndWakesForItsNextWalk) {
+  NavAgent& agent = AddAgent("Customer", Vec3(-5.0f, 0.0f, 0.0f));
+  BuildNav();
+  EXPECT_FALSE(agent.IsResting());
+  for (int i = 0; i < 3; ++i) scene.Step(kFrame);
+  EXPECT_TRUE(agent.IsResting()) << "standing where it was put";
+  ASSERT_TRUE(agent.SetDestination(Vec3(5.0f, 0.0f, 0.0f)));
+  EXPECT_FALSE(agent.IsResting());
+  ASSERT_GE(StepUntilArrived(scene, agent, 10.0f), 0);
+  for (int i = 0; i < 3; ++i) scene.Step(kFrame);
+  EXPECT_TRUE(agent.IsResting());
+
+  // Sent off again it walks the whole way, and rests once there.
+  const Vec3 next(-4.0f, 0.0f, -6.0f);
+  ASSERT_TRUE(agent.SetDestination(next));
+  EXPECT_FALSE(agent.IsResting());
+  ASSERT_GE(StepUntilArrived(scene, agent, 10.0f), 0);
+  EXPECT_LE(FlatDistance(agent.OwnerTransform().Position(), next), agent.stoppingDistance + 1e-3f);
+  for (int i = 0; i < 3; ++i) scene.Step(kFrame);
+  EXPECT_TRUE(agent.IsResting());
+
+  // Moved a little by other code, it wakes and stays where it was put.
+  const Vec3 nudged = agent.OwnerTransform().Position() + Vec3(0.3f, 0.0f, 0.0f);
+  agent.OwnerTransform().SetPosition(nudged);
+  scene.Step(kFrame);
+  EXPECT_LT(FlatDistance(agent.OwnerTransform().Position(), nudged), 1e-3f);
+  for (int i = 0; i < 10; ++i) scene.Step(kFrame);
+  EXPECT_LT(FlatDistance(agent.OwnerTransform().Position(), nudged), 1e-3f);
+  EXPECT_TRUE(agent.IsResting());
+}
+
+// A walker whose way runs through a resting agent wakes it as it comes near and steers
+// round it as round a standing one, and both rest once the walker has gone by; whichever
+// of the two came into the scene first.
+TEST_F(NavAgentTest, AWalkerWakesARestingAgentInItsWayAndGoesRound) {
+  for (const bool standerFirst : {true, false}) {
+    eng::Scene local;
+    std::string error;
+    ASSERT_TRUE(local.Nav().Build(settings, {}, &error)) << error;
+    auto add = [&](const char* name, Vec3 at) -> NavAgent& {
+      eng::GameObject& o = local.CreateObject(name);
+      o.transform.SetPosition(at);
+      NavAgent& agent = o.AddComponent<NavAgent>();
+      agent.stoppingDistance = 0.3f;
+      return agent;
+    };
+    NavAgent* first = &add(standerFirst ? "Stander" : "Walker", standerFirst ? Vec3(0.0f) : Vec3(-6.0f, 0.0f, 0.0f));
+    NavAgent* second = &add(standerFirst ? "Walker" : "Stander", standerFirst ? Vec3(-6.0f, 0.0f, 0.0f) : Vec3(0.0f));
+    NavAgent& stander = standerFirst ? *first : *second;
+    NavAgent& walker = standerFirst ? *second : *first;
+    const std::string order = standerFirst ? "stander first" : "walker first";
+    for (int i = 0; i < 5; ++i) local.Step(kFrame);
+    ASSERT_TRUE(stander.IsResting()) << order;
+    const Vec3 destination(6.0f, 0.0f, 0.0f);
+    ASSERT_TRUE(walker.SetDestination(destination));
+    float closest = 1e9f;
+    bool woke = false;
+    for (int frame = 0; frame < 10 * 60; ++frame) {
+      local.Step(kFrame);
+      const float apart = FlatDistance(walker.OwnerTransform().Position(), stander.OwnerTransform().Position());
+      closest = std::min(closest, apart);
+      if (apart < walker.radius + stander.radius + 0.05f) {
+        ASSERT_FALSE(stander.IsResting()) << order << ", frame " << frame << ": touched while resting";
+        woke = true;
+      }
+    }
+    EXPECT_TRUE(woke) << order;
+    const float sum = walker.radius + stander.radius;
+    EXPECT_GT(closest, 0.75f * sum) << order << ": they touch at " << sum;
+    EXPECT_LT(FlatDistance(stander.OwnerTransform().Position(), Vec3(0.0f)), 0.3f) << order << ": the stander stayed about its spot";
+    EXPECT_TRUE(walker.HasArrived()) << order;
+    EXPECT_TRUE(stander.IsResting()) << order << ": back to rest once the walker has gone by";
+    EXPECT_TRUE(walker.IsResting()) << order;
+  }
+}
+
+// A resting agent with a body that the physics moves is still pushed out of a solid that
+// comes to stand where it stands, and the agent follows the push.
+TEST_F(NavAgentTest, ARestingAgentIsPushedOutOfASolidPutWhereItStands) {
+  NavAgent& agent = AddAgent("Customer", Vec3(4.0f, 1.0f, 4.0f));
+  agent.Owner().AddComponent<eng::Rigidbody>();
+  agent.Owner().AddComponent<eng::Collider>().shape = "capsule";
+  BuildNav();
+  for (int i = 0; i < 5; ++i) scene.Step(kFrame);
+  ASSERT_TRUE(agent.IsResting());
+  AddSolid("Crate", Vec3(4.3f, 1.0f, 4.0f), Vec3(1.0f, 2.0f, 1.0f));
+  for (int i = 0; i < 10; ++i) scene.Step(kFrame);
+  EXPECT_LT(agent.OwnerTransform().Position().x, 3.8f - 0.4f) << "out of the crate (x 3.8 to 4.8)";
+}
+
+// Two agents put down on top of each other push apart before they rest.
+TEST_F(NavAgentTest, AgentsPutDownOnTopOfEachOtherSeparateBeforeResting) {
+  NavAgent& a = AddAgent("A", Vec3(0.0f, 0.0f, 0.0f));
+  NavAgent& b = AddAgent("B", Vec3(0.2f, 0.0f, 0.1f));
+  BuildNav();
+  for (int i = 0; i < 60; ++i) scene.Step(kFrame);
+  EXPECT_GT(FlatDistance(a.OwnerTransform().Position(), b.OwnerTransform().Position()), 0.95f * (a.radius + b.radius));
+  EXPECT_TRUE(a.IsResting());
+  EXPECT_TRUE(b.IsResting());
 }
 
 // Heading in degrees, 0 facing +z, 90 facing +x.
