@@ -44,6 +44,7 @@
 #include "game/purchases/OpenWorker.h"
 #include "game/purchases/UpgradeMachine.h"
 #include "game/service/Chair.h"
+#include "game/staff/ChairCleaner.h"
 #include "game/service/NpcOrderSystem.h"
 #include "game/service/SellStation.h"
 #include "game/service/Table.h"
@@ -87,6 +88,9 @@ void RegisterGameComponents() {
   r.Register<SellStation>("SellStation");
   r.Register<Table>("Table");
   r.Register<Chair>("Chair");
+
+  // staff
+  r.Register<ChairCleaner>("ChairCleaner");
 
   // purchases
   r.Register<MachineBuy>("MachineBuy");

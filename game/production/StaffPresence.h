@@ -4,8 +4,9 @@
 // left. Someone switched off or gone while inside leaves no leave call behind and no
 // longer counts.
 //
-// Which tags count is the station's choice: the machines and the chairs take the cook and
-// the machine workers ("Player", "Worker"); the sell station the cook and the hired cashier.
+// Which tags count is the station's choice: the machines take the cook and the machine
+// workers ("Player", "Worker"); the chairs also the hired cleaner; the sell station the cook
+// and the hired cashier.
 #include "engine/scene/Ref.h"
 
 #include <initializer_list>
