@@ -45,6 +45,7 @@
 #include "game/purchases/UpgradeMachine.h"
 #include "game/service/Chair.h"
 #include "game/staff/ChairCleaner.h"
+#include "game/staff/FoodRunner.h"
 #include "game/service/NpcOrderSystem.h"
 #include "game/service/SellStation.h"
 #include "game/service/Table.h"
@@ -90,6 +91,7 @@ void RegisterGameComponents() {
   r.Register<Chair>("Chair");
 
   // staff
+  r.Register<FoodRunner>("FoodRunner");
   r.Register<ChairCleaner>("ChairCleaner");
 
   // purchases

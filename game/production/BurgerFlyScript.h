@@ -37,6 +37,11 @@ public:
   static eng::Vec3 GetBezierPoint(eng::Vec3 start, eng::Vec3 control1, eng::Vec3 control2, eng::Vec3 end, float t);
 
   bool IsPlayerInTrigger() const { return playerInTrigger; }
+  // Free places on the counter, the places of the items in flight to it left out.
+  int RoomOnCounter() const;
+  // Puts one item on the counter when it has room (counted as above): the hired runner
+  // hands its stack over this way, so nothing lands on a full counter. False otherwise.
+  bool AddToCounter();
 
   void OnStart() override;
   void OnEnterVolume(eng::Collider& other) override;
@@ -45,7 +50,6 @@ public:
 private:
   eng::Routine TransferBurgersSequentially();
   void MoveBurgerToTable();
-  bool CounterHasRoom() const;
   eng::Routine MoveBurgerInCircularPath(eng::Ref<eng::GameObject> burger, eng::Vec3 targetPosition);
 
   bool playerInTrigger = false;

@@ -186,8 +186,8 @@ TEST_F(Level, TheMachinesAreBoughtUpgradedAndStaffedAtPayPoints) {
   for (const game::BurgerGrillUpgrade* u : upgrades) EXPECT_EQ(u->burgerMaker.Get(), grill) << u->Owner().Path();
 
   const game::NpcOrderSystem& orders = *S().FindFirst<game::NpcOrderSystem>();
-  // Machine points buy the two machines after the grill; staff points hire the cashier and
-  // the cleaner.
+  // Machine points buy the two machines after the grill; staff points hire the cashier,
+  // the runner and the cleaner.
   std::set<const eng::GameObject*> bought, hired;
   std::set<std::string> hires;
   for (const game::MachineBuy* b : All<game::MachineBuy>(S())) {
@@ -198,8 +198,8 @@ TEST_F(Level, TheMachinesAreBoughtUpgradedAndStaffedAtPayPoints) {
   }
   EXPECT_EQ(bought,
             (std::set<const eng::GameObject*>{orders.sodaMachineObject.Get(), orders.friesMachineObject.Get()}));
-  EXPECT_EQ(hires, (std::set<std::string>{"Cashier", "Cleaner"}));
-  EXPECT_EQ(hired.size(), 2u);
+  EXPECT_EQ(hires, (std::set<std::string>{"Cashier", "Cleaner", "Runner"}));
+  EXPECT_EQ(hired.size(), 3u);
   bought.insert(hired.begin(), hired.end());
   for (const eng::GameObject* m : bought)
     EXPECT_FALSE(m->IsActive()) << m->Path() << " is bought, not there at the start";
@@ -387,7 +387,7 @@ TEST_F(Level, NoWalkBetweenTwoStationsTouchesAPayPoint) {
   for (const auto* c : All<game::MachineBuy>(S())) points.push_back(&c->Owner());
   for (const auto* c : All<game::UpgradeMachine>(S())) points.push_back(&c->Owner());
   for (const auto* c : All<game::OpenWorker>(S())) points.push_back(&c->Owner());
-  ASSERT_EQ(points.size(), 15u);
+  ASSERT_EQ(points.size(), 16u);
 
   // The cook's body, a little wider, moved along each walk.
   eng::GameObject& cook = S().CreateObject("WalkingCook");
