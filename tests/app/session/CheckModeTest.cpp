@@ -90,6 +90,28 @@ TEST_F(CheckModeTest, AStationThatMissedTheLeaveIsReportedOnceUntilItAgreesAgain
   EXPECT_EQ(lines[1].rfind("Check: agrees again: sell station 'SellStation'", 0), 0u) << lines[1];
 }
 
+TEST_F(CheckModeTest, AStationThatMissedTheCashiersLeaveIsReported) {
+  std::vector<std::string> heard;
+  app::CheckMode check(session.Scene(), [&heard](const std::string& line) { heard.push_back(line); });
+  eng::Scene& scene = session.Scene();
+  auto* station = scene.FindFirst<game::SellStation>();
+  eng::GameObject* cashier = scene.FindPath("HiredCashier");
+  ASSERT_TRUE(station && cashier);
+  cashier->SetActive(true);  // hired: it stands at the station
+  Frames(2);
+  ASSERT_TRUE(station->IsServerInside());
+  EXPECT_TRUE(heard.empty());
+  station->Owner().SetActive(false);
+  cashier->GetComponent<eng::Rigidbody>()->MoveTo(eng::Vec3(44.0f, 1.5f, 8.0f));
+  Frames(2);
+  station->Owner().SetActive(true);
+  Frames(30);
+  ASSERT_EQ(heard.size(), 1u);
+  EXPECT_NE(heard[0].find("sell station 'SellStation' believes the cashier alone is inside, its volume's pairs say not"),
+            std::string::npos)
+      << heard[0];
+}
+
 TEST_F(CheckModeTest, AMachineThatBelievesInNobodyIsReported) {
   std::vector<std::string> heard;
   app::CheckMode check(session.Scene(), [&heard](const std::string& line) { heard.push_back(line); });
