@@ -331,7 +331,8 @@ TEST_F(Level, TheSaveListsEveryBoughtObjectAndEveryPayPointUnderUniqueNames) {
     }
 }
 
-TEST_F(Level, PricesClimbFromFiftyCoinsIntoTheThousandsAndEveryGrillPriceCanBePaidExactly) {
+// The dearest price is what a few minutes of the late game earn: a next buy is never far off.
+TEST_F(Level, PricesClimbFromFiftyCoinsIntoTheHighHundredsAndEveryGrillPriceCanBePaidExactly) {
   std::vector<int> prices;
   for (const auto* p : All<game::PayInPoint>(S())) prices.push_back(p->cost);
   for (const auto* g : All<game::BurgerGrillPurchase>(S())) {
@@ -345,7 +346,7 @@ TEST_F(Level, PricesClimbFromFiftyCoinsIntoTheThousandsAndEveryGrillPriceCanBePa
   }
   ASSERT_FALSE(prices.empty());
   EXPECT_GE(*std::min_element(prices.begin(), prices.end()), 50);
-  EXPECT_GE(*std::max_element(prices.begin(), prices.end()), 1000);
+  EXPECT_GE(*std::max_element(prices.begin(), prices.end()), 700);
   EXPECT_LE(All<game::BurgerGrillPurchase>(S())[0]->grillPrice, S().FindFirst<game::StartMony>()->currentMoneyAmount)
       << "the starting money buys the grill";
 }
