@@ -85,11 +85,20 @@ eng::Routine BurgerFlyScript::TransferBurgersSequentially() {
 int BurgerFlyScript::RoomOnCounter() const {
   // Items still in the air have a place waiting for them, so none lands on a full counter.
   if (!tableInventory) return 0;
-  return std::max(0, tableInventory->maxCapacity - tableInventory->ItemCount() - flightsUnderWay_);
+  return std::max(0, tableInventory->maxCapacity - tableInventory->ItemCount() - flightsUnderWay_ - placesKept_);
 }
 
-bool BurgerFlyScript::AddToCounter() {
+bool BurgerFlyScript::KeepPlace() {
   if (RoomOnCounter() < 1) return false;
+  ++placesKept_;
+  return true;
+}
+
+void BurgerFlyScript::ReleasePlace() { placesKept_ = std::max(0, placesKept_ - 1); }
+
+bool BurgerFlyScript::AddToCounter() {
+  if (!tableInventory || tableInventory->IsFull()) return false;
+  ReleasePlace();
   tableInventory->AddItem(burgerPrefab.Get());
   return true;
 }

@@ -22,6 +22,12 @@ void FoodRunner::Fields(eng::FieldList<FoodRunner>& f) {
   AddWalkerFields(f);
 }
 
+void FoodRunner::OnDestroyed() {
+  // The places kept on the counter for the stack it carried are free again.
+  if (line_)
+    for (size_t i = 0; i < carried_.size(); ++i) line_->ReleasePlace();
+}
+
 BurgerFlyScript* FoodRunner::ChooseLine() const {
   BurgerFlyScript* best = nullptr;
   int bestRoom = 0;
@@ -57,8 +63,8 @@ eng::Routine FoodRunner::Work() {
 
 eng::Routine FoodRunner::Fetch(eng::Ref<BurgerFlyScript> line) {
   co_await StartRoutine(WalkTo(line->burgerMaker->OwnerTransform().Position() + pickupOffset));
-  // No more than the counter has room for, so the stack seldom waits at the counter.
-  while (line && CarriedCount() < carryCapacity && CarriedCount() < line->RoomOnCounter()) {
+  // No more than the counter has room for: each item taken keeps its place there.
+  while (line && CarriedCount() < carryCapacity && line->RoomOnCounter() >= 1) {
     if (!line->burgerMaker || line->burgerMaker->CountBurgersOnTable() < 1) break;
     co_await eng::Seconds{handlingTime};
     if (!line || !TakeFromMachine(*line)) break;
@@ -68,7 +74,7 @@ eng::Routine FoodRunner::Fetch(eng::Ref<BurgerFlyScript> line) {
 bool FoodRunner::TakeFromMachine(BurgerFlyScript& line) {
   BurgerMaker* machine = line.burgerMaker.Get();
   const eng::Ref<eng::GameObject> top = machine ? machine->GetLastBurger() : eng::Ref<eng::GameObject>();
-  if (!top || !line.burgerPrefab) return false;
+  if (!top || !line.burgerPrefab || !line.KeepPlace()) return false;
   const eng::Vec3 at{0.0f, carryHeight + carrySpacing * static_cast<float>(carried_.size()), 0.0f};
   eng::GameObject& item =
       GetScene().Create(*line.burgerPrefab, OwnerTransform().Position() + at, eng::IdentityQuat(), &Owner());
@@ -81,12 +87,13 @@ eng::Routine FoodRunner::Deliver(eng::Ref<BurgerFlyScript> line) {
   if (!line || !line->tableTransform) co_return;
   co_await StartRoutine(WalkTo(line->tableTransform->transform.Position() + dropOffset));
   while (line && !carried_.empty()) {
-    if (line->RoomOnCounter() < 1) {
-      co_await eng::Seconds{kRoomLook};  // the stack stays in hand until there is room
+    co_await eng::Seconds{handlingTime};
+    if (!line) break;
+    if (!line->AddToCounter()) {
+      // A counter filled all the same keeps the stack in hand until a sale makes room.
+      co_await eng::Seconds{kRoomLook};
       continue;
     }
-    co_await eng::Seconds{handlingTime};
-    if (!line || !line->AddToCounter()) continue;
     const eng::Ref<eng::GameObject> top = carried_.back();
     carried_.pop_back();
     if (top) GetScene().Destroy(*top);

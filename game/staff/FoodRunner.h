@@ -5,10 +5,10 @@
 // `handlingTime`, at most `carryCapacity` and no more than the counter has room for),
 // carries it on its hands to the counter and puts the items on it one by one.
 //
-// An item taken from a machine is never lost: a counter that has filled up in the meantime
-// (the cook fed it) keeps the runner waiting beside it with the rest of its stack until a
-// sale makes room. Room is counted as the line's feeder counts it, items in flight included,
-// so neither the feeder's flights nor the runner's items land on a full counter.
+// An item taken from a machine is never lost: each keeps its place on the counter (the
+// line's feeder counts the places kept, with its own items in flight), so the cook feeding
+// the counter meanwhile cannot fill it under the stack; a counter full all the same keeps
+// the runner waiting beside it with the rest of its stack until a sale makes room.
 //
 // The runner carries the tag "Runner", which no machine, feeder, chair or station reacts
 // to: walking past them starts or cleans nothing.
@@ -33,6 +33,8 @@ public:
   float carrySpacing = 0.25f;                       // between two carried items
 
   static void Fields(eng::FieldList<FoodRunner>& f);
+
+  void OnDestroyed() override;
 
   int CarriedCount() const { return static_cast<int>(carried_.size()); }
   // Items it has put on counters since the game started.

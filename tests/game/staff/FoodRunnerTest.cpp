@@ -84,7 +84,8 @@ TEST_F(FoodRunnerTest, ACounterThatFilledUpMeanwhileKeepsTheStackInItsHandsUntil
   eng::LogCapture log;
   Stack(2);
   ASSERT_GT(TimeUntil(20.0f, [&] { return runner->CarriedCount() == 2; }), 0.0);
-  // While it walks, the cook's feeder fills the counter.
+  // While it walks, the counter is filled all the same (not by the feeder, which keeps
+  // the places of the runner's stack free: see below).
   for (int i = 0; i < 3; ++i) counter->AddItem();
   customertest::CustomerFixture::Run(20.0f);
   EXPECT_EQ(runner->CarriedCount(), 2) << "it waits at the full counter with its stack";
@@ -98,6 +99,18 @@ TEST_F(FoodRunnerTest, ACounterThatFilledUpMeanwhileKeepsTheStackInItsHandsUntil
   EXPECT_EQ(counter->ItemCount(), 3);
   EXPECT_EQ(runner->ItemsDelivered(), 2);
   EXPECT_EQ(log.Count("Table is full. Cannot add more items."), 0) << "no item was lost";
+}
+
+TEST_F(FoodRunnerTest, TheCookFeedingTheCounterLeavesThePlacesOfTheRunnersStack) {
+  eng::LogCapture log;
+  Stack(2);
+  ASSERT_GT(TimeUntil(20.0f, [&] { return runner->CarriedCount() == 2; }), 0.0);
+  Stack(3);
+  AddPlayer(feeder->OwnerTransform().Position());
+  ASSERT_GT(TimeUntil(20.0f, [&] { return counter->ItemCount() == 3 && runner->CarriedCount() == 0; }), 0.0);
+  EXPECT_EQ(runner->ItemsDelivered(), 2);
+  EXPECT_EQ(grill.machine->CountBurgersOnTable(), 2) << "the feeder flew one item, into the only free place";
+  EXPECT_EQ(log.Count("Table is full. Cannot add more items."), 0);
 }
 
 TEST_F(FoodRunnerTest, AnItemInTheFeedersFlightKeepsItsPlaceOnTheCounter) {
