@@ -171,17 +171,10 @@ void CheckMode::CheckProduction() {
     const bool room = machine->CountBurgersOnTable() < machine->maxBurgers;
     // Whoever of the staff stands in it, since when and whatever the stack held then.
     const bool heard = PairedWithTagged(scene_, machine->Owner(), {"Player", "Worker"});
-    // Items are made as children of the stack's anchor; the feeder may take one in the
-    // same frame, so a new item shows as a child not seen before, not as a longer stack.
-    bool made = false;
-    std::vector<eng::Ref<eng::GameObject>> items;
-    if (machine->tableInventory)
-      for (eng::GameObject* child : machine->tableInventory->transform.Children()) {
-        const eng::Ref<eng::GameObject> item(child);
-        made = made || std::find(watch.items.begin(), watch.items.end(), item) == watch.items.end();
-        items.push_back(item);
-      }
-    watch.items.swap(items);
+    // Counted by the machine: the feeder or the runner may take an item off the stack in
+    // the frame it is made, before any step sees it there.
+    const bool made = machine->ItemsMade() != watch.made;
+    watch.made = machine->ItemsMade();
     const bool idle = room && heard && !made;
     watch.idle = idle ? watch.idle + step : 0.0;
     watch.longestFrame = idle ? std::max(watch.longestFrame, frame) : 0.0;

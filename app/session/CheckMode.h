@@ -60,10 +60,10 @@ private:
   eng::Scene& scene_;
   FaultListener onFault_;
   eng::Ref<eng::GameObject> probe_;
-  // What each machine was seen doing: the items on its stack, and for how long it has had
-  // room and someone of the staff inside but made no new item.
+  // What each machine was seen doing: how many items it had made, and for how long it has
+  // had room and someone of the staff inside but made no new item.
   struct MachineWatch {
-    std::vector<eng::Ref<eng::GameObject>> items;
+    int made = 0;
     double idle = 0.0;
     double longestFrame = 0.0, longestInterval = 0.0;  // while idle
   };

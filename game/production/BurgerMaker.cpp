@@ -182,6 +182,7 @@ void BurgerMaker::SpawnBurger() {
   } else {
     spawnedBurgers.emplace_back(burger);
   }
+  ++itemsMade_;
   UpdateMaxBurgerIndicator();
   PlaySoundEffect();
   if (TragetDestroy && TragetDestroy->IsActive()) {

@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/scene/Behaviour.h"
 #include "engine/scene/Scene.h"
 #include "engine/storage/TempFolder.h"
 #include "game/production/BurgerMaker.h"
@@ -218,6 +219,36 @@ TEST_F(CheckedGrillTest, AMachineOnLongFramesIsNoDisagreement) {
       session.Scene().Step(frame);
     }
   }
+  EXPECT_EQ(IdleLines(), 0u);
+  EXPECT_EQ(check.FaultCount(), 0u);
+}
+
+// Takes the machine's top item in every frame's routines, as the runner does: an item made
+// in that frame's routines is gone before the next fixed step.
+struct TopTaker : eng::Behaviour {
+  game::BurgerMaker* machine = nullptr;
+  int taken = 0;
+  void OnStart() override { StartRoutine(Take()); }
+  eng::Routine Take() {
+    for (;;) {
+      if (machine->CountBurgersOnTable() > 0) {
+        machine->RemoveBurger(machine->GetLastBurger().Get());
+        ++taken;
+      }
+      co_await eng::NextFrame{};
+    }
+  }
+};
+
+TEST_F(CheckedGrillTest, AnItemTakenInTheFrameItIsMadeIsNoDisagreement) {
+  app::CheckMode check(session.Scene());
+  CookOn();
+  Frames(5);  // the machine's routine runs before the taker's
+  auto& taker = session.Scene().CreateObject("Taker").AddComponent<TopTaker>();
+  taker.machine = machine;
+  Frames(60 * 12);
+  EXPECT_GE(taker.taken, 3);
+  EXPECT_EQ(machine->CountBurgersOnTable(), 0);
   EXPECT_EQ(IdleLines(), 0u);
   EXPECT_EQ(check.FaultCount(), 0u);
 }
