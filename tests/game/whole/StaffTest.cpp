@@ -4,6 +4,7 @@
 #include "app/headless/HeadlessRunner.h"
 #include "app/program/GameSession.h"
 #include "engine/core/Log.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/scene/Scene.h"
 #include "engine/storage/TempFolder.h"
 #include "game/money/MoneyDrop.h"
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <cmath>
 #include <map>
 #include <string>
 #include <vector>
@@ -109,6 +111,22 @@ TEST_F(StaffLevel, HiredStaffComeBackFromTheSave) {
   for (const Json& o : saved.at("objects")) records[o.at("objectId").get<std::string>()] = o.at("isActive").get<bool>();
   for (const std::string& n : kStaff) EXPECT_TRUE(records.at(n)) << n;
   for (const std::string& n : kStaffPoints) EXPECT_FALSE(records.at(n)) << n;
+}
+
+// The hires never stand in the cook's way: the cook walks through where they stand, as he
+// cannot through the counter.
+TEST_F(StaffLevel, TheCookWalksThroughTheHiresButNotThroughTheCounter) {
+  Open(FullSave(With(kOldRecords, With(kStaff, kStaffPoints))));
+  eng::Scene& scene = session.Scene();
+  auto* cook = scene.FindFirstWithTag("Player")->GetComponent<eng::Rigidbody>();
+  auto standOn = [&](eng::Vec3 at) {
+    cook->MoveTo({at.x, cook->Position().y, at.z});
+    scene.Step(app::HeadlessRunner::kFrameSeconds);
+    const eng::Vec3 now = cook->Position();
+    return std::hypot(now.x - at.x, now.z - at.z);
+  };
+  for (const std::string& n : kStaff) EXPECT_LT(standOn(Object(n).transform.Position()), 0.01f) << n;
+  EXPECT_GT(standOn(scene.FindPath("ServiceCounter")->transform.Position()), 0.3f) << "a solid pushes him out";
 }
 
 // Everything bought, nobody steering: ten game minutes.
