@@ -48,6 +48,8 @@
 #include "game/purchases/UpgradeMachine.h"
 #include "game/service/AwayEarnings.h"
 #include "game/service/Chair.h"
+#include "game/staff/ChairCleaner.h"
+#include "game/staff/FoodRunner.h"
 #include "game/service/NpcOrderSystem.h"
 #include "game/service/SellStation.h"
 #include "game/service/Table.h"
@@ -92,6 +94,10 @@ void RegisterGameComponents() {
   r.Register<Table>("Table");
   r.Register<Chair>("Chair");
   r.Register<AwayEarnings>("AwayEarnings");
+
+  // staff
+  r.Register<FoodRunner>("FoodRunner");
+  r.Register<ChairCleaner>("ChairCleaner");
 
   // purchases
   r.Register<MachineBuy>("MachineBuy");

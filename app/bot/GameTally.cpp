@@ -10,13 +10,17 @@
 #include "game/service/AwayEarnings.h"
 #include "game/service/Chair.h"
 #include "game/service/SellStation.h"
+#include "game/staff/ChairCleaner.h"
+#include "game/staff/FoodRunner.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace app {
 namespace {
 
 constexpr uint64_t kCustomerSearchFrames = 600;  // new customers are looked for every ten game seconds
+constexpr const char* kStaffTags[] = {"Worker", "Cashier", "Runner", "Cleaner"};
 
 }  // namespace
 
@@ -48,6 +52,15 @@ void GameTally::TakeStock() {
     payPoints_.push_back({eng::Ref<eng::GameObject>(&p->Owner()), p->Owner().Name(), p->Owner().IsActiveInScene()});
   for (game::Chair* c : AllComponents<game::Chair>(scene_))
     chairs_.push_back({eng::Ref<game::Chair>(c), c->NeedsCleaning()});
+  ForEachObject(scene_, [&](const eng::GameObject& o) {
+    for (const char* tag : kStaffTags)
+      if (o.CompareTag(tag)) {
+        hires_.push_back({eng::Ref<eng::GameObject>(const_cast<eng::GameObject*>(&o)), o.IsActiveInScene()});
+        if (o.IsActiveInScene()) summary_.hires.push_back({o.Name(), tag, 0.0});
+      }
+  });
+  for (game::FoodRunner* r : AllComponents<game::FoodRunner>(scene_)) runners_.emplace_back(r);
+  for (game::ChairCleaner* c : AllComponents<game::ChairCleaner>(scene_)) cleaners_.emplace_back(c);
   if (auto* wallet = scene_.FindFirst<game::MoneyManager>()) wallet_ = eng::Ref<game::MoneyManager>(wallet);
   if (auto* station = scene_.FindFirst<game::SellStation>()) station_ = eng::Ref<game::SellStation>(station);
   summary_.wallet = wallet_ ? wallet_->playerMoney : 0;
@@ -71,6 +84,11 @@ void GameTally::Observe() {
     if (p.active && !active) summary_.purchases.push_back({p.name, now});
     p.active = active;
   }
+  for (Hire& h : hires_) {
+    const bool active = h.object && h.object->IsActiveInScene();
+    if (active && !h.active) summary_.hires.push_back({h.object->Name(), h.object->Tag(), now});
+    h.active = active;
+  }
   for (ChairState& c : chairs_) {
     if (!c.chair) continue;
     const bool dirty = c.chair->NeedsCleaning();
@@ -87,7 +105,11 @@ void GameTally::ObserveCustomers() {
   for (Customer& c : customers_) {
     if (!c.controller) continue;
     const bool ready = c.controller->IsReadyToSit();
-    if (ready && !c.readyToSit) ++summary_.served;
+    if (ready && !c.readyToSit) {
+      ++summary_.served;
+      // Served by the cashier when the cook was not at the station.
+      if (station_ && !station_->IsPlayerInTrigger() && station_->IsServerInside()) ++summary_.staff.cashierServed;
+    }
     c.readyToSit = ready;
     if (!c.inventory) continue;
     // Counts only grow while the customer is served; they are cleared when it queues again.
@@ -109,6 +131,15 @@ void GameTally::ObserveCustomers() {
   }
 }
 
-RunSummary GameTally::Summary() const { return summary_; }
+RunSummary GameTally::Summary() const {
+  RunSummary s = summary_;
+  for (const eng::Ref<game::FoodRunner>& r : runners_)
+    if (r) s.staff.runnerCarried += r->ItemsDelivered();
+  for (const eng::Ref<game::ChairCleaner>& c : cleaners_)
+    if (c) s.staff.cleanerCleaned += c->ChairsCleaned();
+  s.staff.cookServed = s.served - s.staff.cashierServed;
+  s.staff.cookCleaned = std::max(0, s.chairsCleaned - s.staff.cleanerCleaned);
+  return s;
+}
 
 }  // namespace app

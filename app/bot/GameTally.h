@@ -1,7 +1,8 @@
 #pragma once
 // Keeps the score of a run by watching the scene after every frame: customers served,
 // items handed over by kind, coins they earned, purchases and when they happened, chairs
-// cleaned. It only reads the scene.
+// cleaned, the staff hired and when, and what each kind of staff did. It only reads the
+// scene.
 #include "engine/scene/Ref.h"
 
 #include <cstdint>
@@ -15,6 +16,8 @@ class Scene;
 
 namespace game {
 class Chair;
+class ChairCleaner;
+class FoodRunner;
 class MoneyManager;
 class NPCController;
 class NpcInventory;
@@ -28,6 +31,23 @@ struct PurchaseRecord {
   double at = 0.0;   // game seconds since the run started
 };
 
+// One of the staff that came into play: a machine worker ("Worker"), the cashier
+// ("Cashier"), the runner ("Runner") or the cleaner ("Cleaner"), by its tag.
+struct HireRecord {
+  std::string name;  // the hire's object
+  std::string kind;
+  double at = 0.0;   // game seconds since the run started (0: hired before it, in the save)
+};
+
+// What each kind of staff did in the run.
+struct StaffWork {
+  int cookServed = 0;     // customers served with the cook at the station
+  int cashierServed = 0;  // customers served by the cashier alone
+  int runnerCarried = 0;  // items the runner put on the counters
+  int cookCleaned = 0;    // chairs cleaned by others than the hired cleaner
+  int cleanerCleaned = 0;
+};
+
 struct RunSummary {
   double seconds = 0.0;  // game seconds played
   uint64_t frames = 0;
@@ -38,6 +58,8 @@ struct RunSummary {
   std::vector<PurchaseRecord> purchases;
   int chairsCleaned = 0;
   int offlineEarnings = 0;  // what the welcome-back offered at the start: earned while the game was closed
+  std::vector<HireRecord> hires;
+  StaffWork staff;
 };
 
 class GameTally {
@@ -65,6 +87,10 @@ private:
     eng::Ref<game::Chair> chair;
     bool dirty = false;
   };
+  struct Hire {
+    eng::Ref<eng::GameObject> object;
+    bool active = false;
+  };
 
   // The first frame: what the scene holds once the save file is loaded.
   void TakeStock();
@@ -75,6 +101,9 @@ private:
   std::vector<Customer> customers_;
   std::vector<PayPoint> payPoints_;
   std::vector<ChairState> chairs_;
+  std::vector<Hire> hires_;
+  std::vector<eng::Ref<game::FoodRunner>> runners_;
+  std::vector<eng::Ref<game::ChairCleaner>> cleaners_;
   eng::Ref<game::MoneyManager> wallet_;
   eng::Ref<game::SellStation> station_;
   RunSummary summary_;

@@ -100,6 +100,13 @@ std::string HeadlessRunner::SummaryJson(const RunSummary& s) {
   for (const PurchaseRecord& p : s.purchases) purchases.push_back({{"name", p.name}, {"at", p.at}});
   j["purchases"] = purchases;
   j["offlineEarnings"] = s.offlineEarnings;
+  nlohmann::ordered_json hires = nlohmann::ordered_json::array();
+  for (const HireRecord& h : s.hires) hires.push_back({{"name", h.name}, {"kind", h.kind}, {"at", h.at}});
+  j["hires"] = hires;
+  j["staff"] = {{"cook", {{"served", s.staff.cookServed}, {"cleaned", s.staff.cookCleaned}}},
+                {"cashier", {{"served", s.staff.cashierServed}}},
+                {"runner", {{"carried", s.staff.runnerCarried}}},
+                {"cleaner", {{"cleaned", s.staff.cleanerCleaned}}}};
   return j.dump(2) + "\n";
 }
 
@@ -109,9 +116,16 @@ std::string HeadlessRunner::SummaryText(const RunSummary& s) {
       "Wallet {}, earned {}, customers served {} (Burger {}, Soda {}, French Fries {}), chairs cleaned {}.\n",
       GameSession::Clock(s.seconds), s.frames, s.wallet, s.earned, s.served, s.burgers, s.sodas, s.fries, s.chairsCleaned);
   if (s.offlineEarnings > 0) text += fmt::format("Earned while the game was closed: {}.\n", s.offlineEarnings);
-  if (s.purchases.empty()) return text + "No purchases.\n";
-  text += fmt::format("Purchases ({}):\n", s.purchases.size());
+  if (s.purchases.empty()) text += "No purchases.\n";
+  else text += fmt::format("Purchases ({}):\n", s.purchases.size());
   for (const PurchaseRecord& p : s.purchases) text += fmt::format("  {:>6}  {}\n", GameSession::Clock(p.at), p.name);
+  if (!s.hires.empty()) {
+    text += fmt::format("Staff ({}):\n", s.hires.size());
+    for (const HireRecord& h : s.hires) text += fmt::format("  {:>6}  {} ({})\n", GameSession::Clock(h.at), h.name, h.kind);
+  }
+  text += fmt::format("The cook served {} and cleaned {}; the cashier served {}, the runner carried {}, the cleaner cleaned {}.\n",
+                      s.staff.cookServed, s.staff.cookCleaned, s.staff.cashierServed, s.staff.runnerCarried,
+                      s.staff.cleanerCleaned);
   return text;
 }
 

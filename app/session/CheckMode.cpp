@@ -7,6 +7,7 @@
 #include "engine/scene/Scene.h"
 #include "game/production/BurgerFlyScript.h"
 #include "game/production/BurgerMaker.h"
+#include "game/service/Chair.h"
 #include "game/service/SellStation.h"
 
 #include <fmt/format.h>
@@ -129,18 +130,28 @@ void CheckMode::CheckPairs() {
 }
 
 void CheckMode::CheckPresence() {
-  auto compare = [this](const eng::GameObject& station, const char* kind, bool flag, bool inside) {
+  auto compare = [this](const eng::GameObject& station, const char* kind, const char* who, bool flag, bool inside) {
     if (flag == inside) return;
     const std::string what =
-        fmt::format("{} '{}' {} the player is inside, its volume's pairs say {}", kind, station.Path(),
-                    flag ? "believes" : "does not believe", inside ? "so" : "not");
+        fmt::format("{} '{}' {} {} inside, its volume's pairs say {}", kind, station.Path(),
+                    flag ? "believes" : "does not believe", who, inside ? "so" : "not");
     Seen(what, what);
   };
   for (const game::BurgerFlyScript* feeder : scene_.FindAll<game::BurgerFlyScript>())
-    compare(feeder->Owner(), "feeder", feeder->IsPlayerInTrigger(), PairedWithTagged(scene_, feeder->Owner(), {"Player"}));
-  for (const game::SellStation* station : scene_.FindAll<game::SellStation>())
-    compare(station->Owner(), "sell station", station->IsPlayerInTrigger(),
+    compare(feeder->Owner(), "feeder", "the player is", feeder->IsPlayerInTrigger(),
+            PairedWithTagged(scene_, feeder->Owner(), {"Player"}));
+  for (const game::SellStation* station : scene_.FindAll<game::SellStation>()) {
+    compare(station->Owner(), "sell station", "the player is", station->IsPlayerInTrigger(),
             PairedWithTagged(scene_, station->Owner(), {"Player"}));
+    // The cashier serving alone; what the player's flag covers is told above.
+    compare(station->Owner(), "sell station", "the cashier alone is",
+            station->IsServerInside() && !station->IsPlayerInTrigger(),
+            PairedWithTagged(scene_, station->Owner(), {"Cashier"}) &&
+                !PairedWithTagged(scene_, station->Owner(), {"Player"}));
+  }
+  for (const game::Chair* chair : scene_.FindAll<game::Chair>())
+    compare(chair->Owner(), "chair", "someone who cleans is", chair->IsCleanerInside(),
+            PairedWithTagged(scene_, chair->Owner(), {"Player", "Worker", "Cleaner"}));
   // A full machine waits with someone inside and no flag set: only a flag standing for
   // nobody is a disagreement here.
   for (const game::BurgerMaker* machine : scene_.FindAll<game::BurgerMaker>())
@@ -160,17 +171,10 @@ void CheckMode::CheckProduction() {
     const bool room = machine->CountBurgersOnTable() < machine->maxBurgers;
     // Whoever of the staff stands in it, since when and whatever the stack held then.
     const bool heard = PairedWithTagged(scene_, machine->Owner(), {"Player", "Worker"});
-    // Items are made as children of the stack's anchor; the feeder may take one in the
-    // same frame, so a new item shows as a child not seen before, not as a longer stack.
-    bool made = false;
-    std::vector<eng::Ref<eng::GameObject>> items;
-    if (machine->tableInventory)
-      for (eng::GameObject* child : machine->tableInventory->transform.Children()) {
-        const eng::Ref<eng::GameObject> item(child);
-        made = made || std::find(watch.items.begin(), watch.items.end(), item) == watch.items.end();
-        items.push_back(item);
-      }
-    watch.items.swap(items);
+    // Counted by the machine: the feeder or the runner may take an item off the stack in
+    // the frame it is made, before any step sees it there.
+    const bool made = machine->ItemsMade() != watch.made;
+    watch.made = machine->ItemsMade();
     const bool idle = room && heard && !made;
     watch.idle = idle ? watch.idle + step : 0.0;
     watch.longestFrame = idle ? std::max(watch.longestFrame, frame) : 0.0;

@@ -5,6 +5,8 @@
 // - the trigger pairs against the overlaps of that step's shapes, tested two by two;
 // - the presence flags of the feeders, the sell station and the machines against the
 //   pairs of their volumes with the player's (and for machines the workers') colliders;
+//   the sell station's also with the hired cashier's, the chairs' with the cleaners'
+//   (the player, workers and the hired cleaner);
 // - that a machine with someone of the staff inside and room on its stack makes an item
 //   within its interval;
 // and after every frame that fixed steps keep coming while game time runs and cover it
@@ -58,10 +60,10 @@ private:
   eng::Scene& scene_;
   FaultListener onFault_;
   eng::Ref<eng::GameObject> probe_;
-  // What each machine was seen doing: the items on its stack, and for how long it has had
-  // room and someone of the staff inside but made no new item.
+  // What each machine was seen doing: how many items it had made, and for how long it has
+  // had room and someone of the staff inside but made no new item.
   struct MachineWatch {
-    std::vector<eng::Ref<eng::GameObject>> items;
+    int made = 0;
     double idle = 0.0;
     double longestFrame = 0.0, longestInterval = 0.0;  // while idle
   };

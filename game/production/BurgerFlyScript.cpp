@@ -7,6 +7,8 @@
 #include "game/production/BurgerMaker.h"
 #include "game/production/TableInventory.h"
 
+#include <algorithm>
+
 namespace game {
 
 namespace {
@@ -70,7 +72,7 @@ void BurgerFlyScript::OnLeaveVolume(eng::Collider& other) {
 eng::Routine BurgerFlyScript::TransferBurgersSequentially() {
   if (!tableInventory) co_return;
   while (playerInTrigger) {
-    if (burgerMaker->CountBurgersOnTable() <= 0 || !CounterHasRoom()) {
+    if (burgerMaker->CountBurgersOnTable() <= 0 || RoomOnCounter() < 1) {
       co_await eng::NextFrame{};
       continue;
     }
@@ -80,9 +82,25 @@ eng::Routine BurgerFlyScript::TransferBurgersSequentially() {
   }
 }
 
-bool BurgerFlyScript::CounterHasRoom() const {
+int BurgerFlyScript::RoomOnCounter() const {
   // Items still in the air have a place waiting for them, so none lands on a full counter.
-  return tableInventory->ItemCount() + flightsUnderWay_ < tableInventory->maxCapacity;
+  if (!tableInventory) return 0;
+  return std::max(0, tableInventory->maxCapacity - tableInventory->ItemCount() - flightsUnderWay_ - placesKept_);
+}
+
+bool BurgerFlyScript::KeepPlace() {
+  if (RoomOnCounter() < 1) return false;
+  ++placesKept_;
+  return true;
+}
+
+void BurgerFlyScript::ReleasePlace() { placesKept_ = std::max(0, placesKept_ - 1); }
+
+bool BurgerFlyScript::AddToCounter() {
+  if (!tableInventory || tableInventory->IsFull()) return false;
+  ReleasePlace();
+  tableInventory->AddItem(burgerPrefab.Get());
+  return true;
 }
 
 void BurgerFlyScript::MoveBurgerToTable() {

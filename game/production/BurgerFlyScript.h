@@ -37,6 +37,17 @@ public:
   static eng::Vec3 GetBezierPoint(eng::Vec3 start, eng::Vec3 control1, eng::Vec3 control2, eng::Vec3 end, float t);
 
   bool IsPlayerInTrigger() const { return playerInTrigger; }
+  // Free places on the counter: those of the items in flight to it and those kept for the
+  // hired runner's stack are taken.
+  int RoomOnCounter() const;
+  // The hired runner keeps a place on the counter for each item it takes off the machine,
+  // so the feeder cannot fill the counter under the runner's stack. False without room.
+  bool KeepPlace();
+  // Gives a kept place back: its item will not come.
+  void ReleasePlace();
+  // Puts one item on the counter in a kept place. False, keeping the place, when the
+  // counter is full all the same (filled by something else): nothing lands on a full counter.
+  bool AddToCounter();
 
   void OnStart() override;
   void OnEnterVolume(eng::Collider& other) override;
@@ -45,13 +56,13 @@ public:
 private:
   eng::Routine TransferBurgersSequentially();
   void MoveBurgerToTable();
-  bool CounterHasRoom() const;
   eng::Routine MoveBurgerInCircularPath(eng::Ref<eng::GameObject> burger, eng::Vec3 targetPosition);
 
   bool playerInTrigger = false;
   eng::Ref<TableInventory> tableInventory;
   eng::RoutineHandle transferRoutine_;
   int flightsUnderWay_ = 0;
+  int placesKept_ = 0;  // for the runner's stack
   bool ready_ = false;  // first frame done with the machine and the flying item set
 };
 

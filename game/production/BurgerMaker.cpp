@@ -104,14 +104,14 @@ void BurgerMaker::OnFrame() {
 }
 
 void BurgerMaker::OnEnterVolume(eng::Collider& other) {
-  if (!ready_ || !StaffPresence::IsStaff(other.Owner())) return;
+  if (!ready_ || !staff_.Counts(other.Owner())) return;
   staff_.Enter(other);
   // A full machine waits: it starts for whoever stands on it as soon as room appears.
   if (!IsFull()) StartWorking();
 }
 
 void BurgerMaker::OnStayInVolume(eng::Collider& other) {
-  if (!ready_ || !StaffPresence::IsStaff(other.Owner())) return;
+  if (!ready_ || !staff_.Counts(other.Owner())) return;
   if (!isPlayerInside && !IsFull()) StartWorking();
   ManageBurgerSpawning();
 }
@@ -125,7 +125,7 @@ void BurgerMaker::StartWorking() {
 
 void BurgerMaker::OnLeaveVolume(eng::Collider& other) {
   // The machine works on while anyone of the staff is still inside.
-  if (!ready_ || !StaffPresence::IsStaff(other.Owner()) || !staff_.Leave(other)) return;
+  if (!ready_ || !staff_.Counts(other.Owner()) || !staff_.Leave(other)) return;
   AnimateGrill(false);
   isPlayerInside = false;
   if (spawnRoutine_) {
@@ -182,6 +182,7 @@ void BurgerMaker::SpawnBurger() {
   } else {
     spawnedBurgers.emplace_back(burger);
   }
+  ++itemsMade_;
   UpdateMaxBurgerIndicator();
   PlaySoundEffect();
   if (TragetDestroy && TragetDestroy->IsActive()) {

@@ -61,6 +61,8 @@ public:
   // that no longer exists.
   void RemoveBurger(eng::GameObject* burger);
   int CountBurgersOnTable() const { return static_cast<int>(spawnedBurgers.size()); }
+  // Items made since the machine was created (taken off or not).
+  int ItemsMade() const { return itemsMade_; }
   // One more slot, up to kLargestCapacity; the machine sees the free room at its own next check.
   void RaiseCapacity();
   // One more slot (a hired worker); production starts at once if someone is inside.
@@ -96,6 +98,7 @@ private:
   eng::Vec3 originalPosition{0.0f};
   bool isPlayerInside = false;  // working for someone inside: set while not full
   StaffPresence staff_;          // everyone of the staff inside, full or not
+  int itemsMade_ = 0;
   std::vector<eng::Ref<eng::GameObject>> spawnedBurgers;  // bottom first
   eng::RoutineHandle spawnRoutine_;
   bool ready_ = false;  // first frame done with every part in place

@@ -7,15 +7,23 @@
 
 namespace game {
 
-bool StaffPresence::IsStaff(const eng::GameObject& object) {
-  return object.CompareTag("Player") || object.CompareTag("Worker");
+namespace {
+bool Live(const eng::Ref<const eng::Collider>& c) { return c && c->IsActiveInScene(); }
+}  // namespace
+
+bool StaffPresence::Counts(const eng::GameObject& object) const {
+  for (std::string_view tag : tags_)
+    if (object.CompareTag(tag)) return true;
+  return false;
 }
+
+bool StaffPresence::AnyoneInside() const { return std::any_of(inside_.begin(), inside_.end(), Live); }
 
 void StaffPresence::ForgetGone() {
   // The engine ends the pairs of a collider that is switched off or destroyed without a
   // leave call.
   inside_.erase(std::remove_if(inside_.begin(), inside_.end(),
-                               [](const eng::Ref<const eng::Collider>& c) { return !c || !c->IsActiveInScene(); }),
+                               [](const eng::Ref<const eng::Collider>& c) { return !Live(c); }),
                 inside_.end());
 }
 

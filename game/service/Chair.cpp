@@ -17,13 +17,13 @@ void Chair::OnEnterVolume(eng::Collider& other) {
   if (visitor.CompareTag("Npc")) {
     isOccupied = true;
     if (auto* customer = visitor.GetComponent<NPCController>(); customer && table) table->NPCSeated(*customer);
-  } else if (StaffPresence::IsStaff(visitor) && cleaners_.Enter(other) && needsCleaning) {
+  } else if (cleaners_.Counts(visitor) && cleaners_.Enter(other) && needsCleaning) {
     cleaningTimer = 0.0f;
   }
 }
 
 void Chair::OnStayInVolume(eng::Collider& other) {
-  if (!StaffPresence::IsStaff(other.Owner()) || !needsCleaning) return;
+  if (!cleaners_.Counts(other.Owner()) || !needsCleaning) return;
   // Each cleaner in the volume adds its own step: two clean twice as fast.
   cleaningTimer += DeltaTime();
   if (cleaningProgressImage) cleaningProgressImage->fillAmount = cleaningTimer / cleaningDuration;
@@ -31,7 +31,7 @@ void Chair::OnStayInVolume(eng::Collider& other) {
 }
 
 void Chair::OnLeaveVolume(eng::Collider& other) {
-  if (StaffPresence::IsStaff(other.Owner())) cleaners_.Leave(other);
+  if (cleaners_.Counts(other.Owner())) cleaners_.Leave(other);
   if (!other.Owner().CompareTag("Npc")) return;
   if (cleaningCanvas) {
     cleaningCanvas->SetActive(true);

@@ -2,9 +2,9 @@
 // One seat at a dining table. A customer may pick it only while it is neither occupied
 // nor reserved. Walking into its volume seats the customer and starts the meal at the
 // table; once the customer has gone the chair is dirty, shows its cleaning sign and stays
-// taken until the player or a worker has stood in it for a second; the count starts when
-// the first of them walks in, and one more walking in does not start it again. A cleaned chair is
-// offered to the customers in the queue at once.
+// taken until the player, a worker or the hired cleaner has stood in it for a second; the
+// count starts when the first of them walks in, and one more walking in does not start it
+// again. A cleaned chair is offered to the customers in the queue at once.
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/Ref.h"
@@ -27,6 +27,8 @@ public:
   bool IsReserved() const { return isReserved; }
   bool NeedsCleaning() const { return needsCleaning; }
   float CleaningTimer() const { return cleaningTimer; }
+  // Someone who cleans stands in the volume.
+  bool IsCleanerInside() const { return cleaners_.AnyoneInside(); }
   void Reserve() { isReserved = true; }
   // The customer has stood up: the chair waits for cleaning and stays taken until then.
   void Vacate() { needsCleaning = true; }
@@ -43,7 +45,7 @@ private:
   bool needsCleaning = false;
   float cleaningTimer = 0.0f;
   float cleaningDuration = 1.0f;
-  StaffPresence cleaners_;  // the player and workers inside
+  StaffPresence cleaners_{"Player", "Worker", "Cleaner"};  // who inside cleans
 };
 
 }  // namespace game

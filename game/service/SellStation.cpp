@@ -27,6 +27,7 @@ void SellStation::Fields(eng::FieldList<SellStation>& f) {
   f.add("npcTransform", &SellStation::npcTransform);
   f.add("moneyDrop", &SellStation::moneyDrop);
   f.add("moneyPerItem", &SellStation::moneyPerItem);
+  f.add("cashierItemDelay", &SellStation::cashierItemDelay);
   f.add("timerText", &SellStation::timerText);
   f.add("bonusIndicatorObject", &SellStation::bonusIndicatorObject);
 }
@@ -35,9 +36,12 @@ void SellStation::OnStart() { npcOrderSystem = GetScene().FindFirst<NpcOrderSyst
 
 void SellStation::OnEnterVolume(eng::Collider& other) {
   eng::GameObject& visitor = other.Owner();
-  if (visitor.CompareTag("Player") && npcOrderSystem) {
-    isPlayerInTrigger = true;
-    eng::Log::Info("Player entered the SellStation area.");
+  if (servers_.Counts(visitor) && npcOrderSystem) {
+    servers_.Enter(other);
+    if (visitor.CompareTag("Player")) {
+      isPlayerInTrigger = true;
+      eng::Log::Info("Player entered the SellStation area.");
+    }
     if (targetImage) targetImage->sprite = activeSprite.empty() ? originalSprite : activeSprite;
     TryProcessNewOrder();
   }
@@ -49,20 +53,23 @@ void SellStation::OnEnterVolume(eng::Collider& other) {
 }
 
 void SellStation::OnStayInVolume(eng::Collider& other) {
-  if (other.Owner().CompareTag("Player") && !isProcessingOrder) TryProcessNewOrder();
+  if (servers_.Counts(other.Owner()) && npcOrderSystem && !isProcessingOrder) TryProcessNewOrder();
 }
 
 void SellStation::OnLeaveVolume(eng::Collider& other) {
   eng::GameObject& visitor = other.Owner();
   if (visitor.CompareTag("Player")) {
     eng::Log::Info("Player exited the SellStation area.");
+    isPlayerInTrigger = false;
+  }
+  // Serving stops when the last of the servers has left.
+  if (servers_.Counts(visitor) && servers_.Leave(other)) {
     if (targetImage) targetImage->sprite = originalSprite;
     if (delayedStart) {
       StopRoutine(delayedStart);
       delayedStart.Reset();
     }
     isProcessingOrder = false;
-    isPlayerInTrigger = false;
   }
   if (visitor.CompareTag("Npc")) {
     if (currentNpcController.Get() == visitor.GetComponent<NPCController>()) currentNpcController.Reset();
@@ -112,16 +119,24 @@ eng::Routine SellStation::ProcessOrderWithDelay(NpcOrderSystem::Order order, flo
 eng::Routine SellStation::ProcessItemsAsAvailable(eng::Ref<TableInventory> inventory, int quantity,
                                                   std::string itemType) {
   int processedItems = 0;
+  bool cashierPaused = false;  // the cashier's wait for the next item is over
   while (true) {
     if (processedItems >= quantity) {
       CompleteOrder();
       co_return;
     }
-    while (!isPlayerInTrigger) co_await eng::NextFrame{};
+    while (!IsServerInside()) co_await eng::NextFrame{};
     if (!inventory || inventory->ItemCount() < 1) {
       co_await eng::Seconds{1.0f};
       continue;
     }
+    if (!isPlayerInTrigger && !cashierPaused) {
+      // The cashier alone takes longer over each item.
+      cashierPaused = true;
+      co_await eng::Seconds{cashierItemDelay};
+      continue;
+    }
+    cashierPaused = false;
     // Whoever was there when the item left the counter served it, whoever is there when it lands.
     const bool cookServed = isPlayerInTrigger;
     eng::Ref<eng::GameObject> item = inventory->TakeItem();

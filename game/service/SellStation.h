@@ -5,8 +5,12 @@
 // pays for it into the station's money pile and counts the order board down; after the
 // last item it completes the order and the customer goes to find a chair.
 //
-// One item pass serves an order. If the player walks away while it runs, the pass waits
-// and carries on when the player is back; no second pass is started for that order.
+// A hired cashier (tag "Cashier") standing in the volume serves as the player does, only
+// slower: each item waits `cashierItemDelay` seconds more while the player is not there.
+// The station serves while either of them is inside and stops when the last one leaves.
+//
+// One item pass serves an order. If the server walks away while it runs, the pass waits
+// and carries on when someone is back; no second pass is started for that order.
 //
 // The sales bonus (a watched rewarded ad) doubles the pay per item for two minutes.
 #include "engine/audio/AudioSource.h"
@@ -16,6 +20,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/money/MoneyDrop.h"
+#include "game/production/StaffPresence.h"
 #include "game/production/TableInventory.h"
 #include "game/service/NpcOrderSystem.h"
 
@@ -45,6 +50,7 @@ public:
   eng::Ref<eng::GameObject> npcTransform;
   eng::Ref<MoneyDrop> moneyDrop;
   int moneyPerItem = 10;
+  float cashierItemDelay = 1.5f;  // extra seconds per item while the cashier serves alone
   eng::Ref<eng::Text> timerText;
   eng::Ref<eng::GameObject> bonusIndicatorObject;
 
@@ -58,6 +64,8 @@ public:
   bool IsBonusActive() const { return bonusActive && bonusTimer; }
   bool IsProcessingOrder() const { return isProcessingOrder; }
   bool IsPlayerInTrigger() const { return isPlayerInTrigger; }
+  // The player or a hired cashier stands in the volume.
+  bool IsServerInside() const { return servers_.AnyoneInside(); }
   // The money one item pays right now.
   int CurrentPayPerItem() const;
   // The coins paid into the pile since the scene started for items taken off the counter
@@ -87,6 +95,7 @@ private:
   eng::RoutineHandle itemPass;  // the pass serving the current order, while it runs
   eng::Ref<NPCController> currentNpcController;
   bool isPlayerInTrigger = false;
+  StaffPresence servers_{"Player", "Cashier"};  // who inside serves
   bool bonusActive = false;
   eng::RoutineHandle bonusTimer;  // the two minutes of the running bonus
   float bonusMultiplier = 2.0f;

@@ -418,7 +418,7 @@ TEST_P(PayingView, ThePriceStillToPayIsClearOfTheCook) {
     for (eng::GameObject* c : o.transform.Children()) gather(*c);
   };
   for (eng::GameObject* root : S().Roots()) gather(*root);
-  ASSERT_EQ(points.size(), 13u);
+  ASSERT_EQ(points.size(), 16u);
   game::MoneyManager& wallet = *S().FindFirst<game::MoneyManager>();
   for (game::PayPoint* point : points) {
     // This point alone, with the coins for all but the last of its price.

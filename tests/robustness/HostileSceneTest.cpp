@@ -283,8 +283,9 @@ TEST(HostileLevel, WalkersWithoutANavMeshAreWarnedAbout) {
     ASSERT_TRUE(eng::SceneLoader::LoadText(scene, level.dump(), "restaurant.json", error)) << error.substr(0, 300);
     EXPECT_EQ(scene.Nav().IsBuilt(), withNavMesh);
     EXPECT_EQ(log.CountLevel(eng::LogLevel::Warning), withNavMesh ? 0 : 1);
+    // The customers and the hires who walk: the runner and the cleaner.
     EXPECT_EQ(log.Contains("restaurant.json: the level has no \"navmesh\", so what walks with a NavAgent "
-                           "('Templates/Customer') stands still"),
+                           "('HiredCleaner' and 2 more) stands still"),
               !withNavMesh);
   }
 }

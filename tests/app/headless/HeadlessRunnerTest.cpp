@@ -95,11 +95,13 @@ TEST(HeadlessSummary, HasExactlyTheAgreedShape) {
   s.sodas = 14;
   s.purchases = {{"BuyGrill", 5.25}, {"BuySoda", 241.5}};
   s.offlineEarnings = 1250;
+  s.hires = {{"GrillWorker", "Worker", 0.0}, {"HiredCashier", "Cashier", 180.5}};
+  s.staff = {.cookServed = 30, .cashierServed = 4, .runnerCarried = 12, .cookCleaned = 5, .cleanerCleaned = 3};
   const auto j = nlohmann::ordered_json::parse(app::HeadlessRunner::SummaryJson(s));
   std::vector<std::string> keys;
   for (auto& [k, v] : j.items()) keys.push_back(k);
   EXPECT_EQ(keys, (std::vector<std::string>{"seconds", "frames", "wallet", "earned", "served", "items", "purchases",
-                                              "offlineEarnings"}));
+                                              "offlineEarnings", "hires", "staff"}));
   EXPECT_EQ(j["items"], nlohmann::ordered_json::parse(R"({"Burger": 39, "Soda": 14, "French Fries": 0})"));
   EXPECT_EQ(j["purchases"],
             nlohmann::ordered_json::parse(R"([{"name": "BuyGrill", "at": 5.25}, {"name": "BuySoda", "at": 241.5}])"));
@@ -109,6 +111,10 @@ TEST(HeadlessSummary, HasExactlyTheAgreedShape) {
   EXPECT_EQ(j["earned"], 530);
   EXPECT_EQ(j["served"], 34);
   EXPECT_EQ(j["offlineEarnings"], 1250);
+  EXPECT_EQ(j["hires"], nlohmann::ordered_json::parse(R"([{"name": "GrillWorker", "kind": "Worker", "at": 0.0},
+                                                          {"name": "HiredCashier", "kind": "Cashier", "at": 180.5}])"));
+  EXPECT_EQ(j["staff"], nlohmann::ordered_json::parse(R"({"cook": {"served": 30, "cleaned": 5}, "cashier": {"served": 4},
+                                                          "runner": {"carried": 12}, "cleaner": {"cleaned": 3}})"));
 }
 
 }  // namespace

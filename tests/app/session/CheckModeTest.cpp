@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/scene/Behaviour.h"
 #include "engine/scene/Scene.h"
 #include "engine/storage/TempFolder.h"
 #include "game/production/BurgerMaker.h"
@@ -88,6 +89,28 @@ TEST_F(CheckModeTest, AStationThatMissedTheLeaveIsReportedOnceUntilItAgreesAgain
   const std::vector<std::string> lines = CheckLines();
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_EQ(lines[1].rfind("Check: agrees again: sell station 'SellStation'", 0), 0u) << lines[1];
+}
+
+TEST_F(CheckModeTest, AStationThatMissedTheCashiersLeaveIsReported) {
+  std::vector<std::string> heard;
+  app::CheckMode check(session.Scene(), [&heard](const std::string& line) { heard.push_back(line); });
+  eng::Scene& scene = session.Scene();
+  auto* station = scene.FindFirst<game::SellStation>();
+  eng::GameObject* cashier = scene.FindPath("HiredCashier");
+  ASSERT_TRUE(station && cashier);
+  cashier->SetActive(true);  // hired: it stands at the station
+  Frames(2);
+  ASSERT_TRUE(station->IsServerInside());
+  EXPECT_TRUE(heard.empty());
+  station->Owner().SetActive(false);
+  cashier->GetComponent<eng::Rigidbody>()->MoveTo(eng::Vec3(44.0f, 1.5f, 8.0f));
+  Frames(2);
+  station->Owner().SetActive(true);
+  Frames(30);
+  ASSERT_EQ(heard.size(), 1u);
+  EXPECT_NE(heard[0].find("sell station 'SellStation' believes the cashier alone is inside, its volume's pairs say not"),
+            std::string::npos)
+      << heard[0];
 }
 
 TEST_F(CheckModeTest, AMachineThatBelievesInNobodyIsReported) {
@@ -196,6 +219,36 @@ TEST_F(CheckedGrillTest, AMachineOnLongFramesIsNoDisagreement) {
       session.Scene().Step(frame);
     }
   }
+  EXPECT_EQ(IdleLines(), 0u);
+  EXPECT_EQ(check.FaultCount(), 0u);
+}
+
+// Takes the machine's top item in every frame's routines, as the runner does: an item made
+// in that frame's routines is gone before the next fixed step.
+struct TopTaker : eng::Behaviour {
+  game::BurgerMaker* machine = nullptr;
+  int taken = 0;
+  void OnStart() override { StartRoutine(Take()); }
+  eng::Routine Take() {
+    for (;;) {
+      if (machine->CountBurgersOnTable() > 0) {
+        machine->RemoveBurger(machine->GetLastBurger().Get());
+        ++taken;
+      }
+      co_await eng::NextFrame{};
+    }
+  }
+};
+
+TEST_F(CheckedGrillTest, AnItemTakenInTheFrameItIsMadeIsNoDisagreement) {
+  app::CheckMode check(session.Scene());
+  CookOn();
+  Frames(5);  // the machine's routine runs before the taker's
+  auto& taker = session.Scene().CreateObject("Taker").AddComponent<TopTaker>();
+  taker.machine = machine;
+  Frames(60 * 12);
+  EXPECT_GE(taker.taken, 3);
+  EXPECT_EQ(machine->CountBurgersOnTable(), 0);
   EXPECT_EQ(IdleLines(), 0u);
   EXPECT_EQ(check.FaultCount(), 0u);
 }

@@ -127,8 +127,12 @@ TEST_F(BurgerMakerTest, AFullMachineWaitsAndStartsForWhoeverStandsOnItOnceRoomAp
 
 TEST_F(BurgerMakerTest, OtherTagsDoNothing) {
   Settle();
+  // A customer, and the hires who walk past machines (the runner fetches food from them).
   Walker customer{scene, "Npc"};
-  customer.StandAt(*grill.object);
+  Walker runner{scene, "Runner"};
+  Walker cashier{scene, "Cashier"};
+  Walker cleaner{scene, "Cleaner"};
+  for (Walker* w : {&customer, &runner, &cashier, &cleaner}) w->StandAt(*grill.object);
   RunFor(scene, 13.0f);
   EXPECT_FALSE(machine.IsPlayerOrWorkerInside());
   EXPECT_EQ(machine.CountBurgersOnTable(), 0);

@@ -160,13 +160,16 @@ TEST_P(CleaningTest, CleanersFreeTheChairAfterASecondOfPresenceBetweenThem) {
 
 INSTANTIATE_TEST_SUITE_P(Cleaners, CleaningTest,
                          ::testing::Values(CleanerCase{{"Player"}, 1.0}, CleanerCase{{"Worker"}, 1.0},
-                                           CleanerCase{{"Player", "Worker"}, 0.5}));
+                                           CleanerCase{{"Cleaner"}, 1.0}, CleanerCase{{"Player", "Worker"}, 0.5},
+                                           CleanerCase{{"Player", "Cleaner"}, 0.5}));
 
 TEST_F(SeatingTest, OthersDoNotClean) {
+  // The hired runner and cashier walk past chairs on their rounds without cleaning them.
   Dirty(left);
-  AddPlayer(left.OwnerTransform().Position(), "Untagged");
+  for (const char* tag : {"Untagged", "Runner", "Cashier"}) AddPlayer(left.OwnerTransform().Position(), tag);
   Run(3.0f);
   EXPECT_TRUE(left.NeedsCleaning());
+  EXPECT_FALSE(left.IsCleanerInside());
 }
 
 TEST_F(SeatingTest, SteppingOutOfADirtyChairRestartsTheCleaning) {

@@ -340,5 +340,67 @@ TEST_F(SellStationTest, WithoutAnOrderSystemThePlayerIsIgnored) {
   EXPECT_EQ(log.Count("Player entered the SellStation area."), 0);
 }
 
+
+// Who stands at the station, and when the first of two burgers is paid after they came.
+struct ServerCase {
+  std::vector<const char*> tags;
+  double firstPaid;  // -1: nobody of them serves
+};
+
+class StationServerTest : public SellStationTest, public ::testing::WithParamInterface<ServerCase> {};
+
+TEST_P(StationServerTest, TheCookAndTheHiredCashierServeTheCashierSlower) {
+  game::NPCController& customer = CustomerAtHead(orders, 2);
+  const double arrived = scene->time.time;
+  for (const char* tag : GetParam().tags) AddPlayer(kServingSpot, tag);
+  RunUntil(8.0f, [&] { return customer.IsReadyToSit(); });
+  const double paid = FirstTime([](const Sample& s) { return s.paid == 10; });
+  if (GetParam().firstPaid < 0.0) {
+    EXPECT_EQ(paid, -1.0);
+    EXPECT_FALSE(customer.IsReadyToSit());
+    return;
+  }
+  EXPECT_NEAR(paid - arrived, GetParam().firstPaid, kFrameTolerance);
+  EXPECT_TRUE(customer.IsReadyToSit());
+  EXPECT_EQ(pile->currentMoneyAmount, 20) << "into the same pile as the cook's";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Servers, StationServerTest,
+    ::testing::Values(ServerCase{{"Player"}, 1.5},
+                      // a second and a half more before each item
+                      ServerCase{{"Cashier"}, 3.0}, ServerCase{{"Player", "Cashier"}, 1.5},
+                      ServerCase{{"Runner"}, -1.0}, ServerCase{{"Cleaner"}, -1.0}, ServerCase{{"Worker"}, -1.0}));
+
+TEST_F(SellStationTest, TheCashierServesOnlyWhileInside) {
+  game::NPCController& customer = CustomerAtHead(orders, 2);
+  eng::GameObject& cashier = AddPlayer(kServingSpot, "Cashier");
+  RunUntil(3.5f, [&] { return pile->currentMoneyAmount == 10; });
+  ASSERT_EQ(pile->currentMoneyAmount, 10);
+  MoveTo(cashier, kAway);
+  Run(6.0f);
+  EXPECT_EQ(pile->currentMoneyAmount, 10) << "nothing more is served with the station empty";
+  EXPECT_FALSE(station.IsServerInside());
+  EXPECT_EQ(station.targetImage->sprite, "marker");
+  MoveTo(cashier, kServingSpot);
+  RunUntil(4.0f, [&] { return customer.IsReadyToSit(); });
+  EXPECT_TRUE(customer.IsReadyToSit());
+  EXPECT_EQ(pile->currentMoneyAmount, 20);
+  EXPECT_EQ(counter.ItemCount(), 3) << "each burger taken once";
+}
+
+TEST_F(SellStationTest, TheCookWalkingOffLeavesTheCashierServing) {
+  game::NPCController& customer = CustomerAtHead(orders, 2);
+  AddPlayer(kServingSpot, "Cashier");
+  PlayerArrives();
+  Run(0.2f);
+  PlayerLeaves();
+  EXPECT_TRUE(station.IsServerInside());
+  EXPECT_FALSE(station.IsPlayerInTrigger());
+  RunUntil(8.0f, [&] { return customer.IsReadyToSit(); });
+  EXPECT_TRUE(customer.IsReadyToSit());
+  EXPECT_EQ(pile->currentMoneyAmount, 20);
+}
+
 }  // namespace
 }  // namespace servicetest

@@ -1,7 +1,7 @@
 // A new player's first loop in the real level, steered with the joystick the way a thumb
 // would: the guide's arrow points at each step in turn (the starting money, the grill's pay
 // point, where to stand to cook, the feeder, the sell station, the money pile, the first
-// dirty chair) and then at the first machine to buy, by way of the loop while the wallet
+// dirty chair) and then at the first hire to buy, by way of the loop while the wallet
 // cannot pay for it; the ground arrow follows it. And every
 // chair can be walked into, with the stick or with the keys' eight directions.
 #include "app/program/GameSession.h"
@@ -183,13 +183,13 @@ TEST_F(FirstPlay, TheGuideLeadsThroughTheWholeFirstLoopAndHandsOverToThePrices) 
   EXPECT_NEAR(Target()->transform.Position().x, chair.x, 1e-3f);
   EXPECT_NEAR(Target()->transform.Position().z, chair.z, 1e-3f);
   WalkTo(chair);
-  ASSERT_TRUE(WaitFor([&] { return GuideOn("BuySoda"); }, 5.0f)) << "cleaning the chair, reached with the joystick";
-  // A sale or two do not pay for the soda machine yet: the guide leads back to the loop
+  ASSERT_TRUE(WaitFor([&] { return GuideOn("HireCashier"); }, 5.0f)) << "cleaning the chair, reached with the joystick";
+  // A sale or two do not pay for the cashier yet: the guide leads back to the loop
   // (anywhere but the pay point) and says what is missing.
   Step();
   const int wallet = S().FindFirst<game::MoneyManager>()->playerMoney;
   ASSERT_LT(wallet, 150);
-  EXPECT_GT(eng::Distance(guide->OwnerTransform().Position(), At("BuySoda")), 5.0f);
+  EXPECT_GT(eng::Distance(guide->OwnerTransform().Position(), At("GrillStation/HireCashier")), 5.0f);
   ASSERT_TRUE(S().FindPath("HUD/Shortfall")->IsActiveInScene());
   EXPECT_EQ(S().FindPath("HUD/Shortfall/Label")->GetComponent<eng::Text>()->text, fmt::format("Need {} more", 150 - wallet));
   EXPECT_TRUE(guide->Owner().IsActive()) << "the guide stays on for the first purchases";

@@ -44,12 +44,12 @@ protected:
     wallet = S().FindFirst<game::MoneyManager>();
     ASSERT_TRUE(guide && wallet);
     // The first loop played: the grill bought, its steps done; the guide moves on to the
-    // soda machine's pay point, one step a frame.
+    // cashier's pay point, one step a frame.
     for (const char* path : {"StartMony", "GrillPurchaseSpot", "GuideFeed", "GuideServe", "GuideCollect", "GuideClean"})
       S().FindPath(path)->SetActive(false);
     S().FindPath("GrillStation")->SetActive(true);
     for (int i = 0; i < 10; ++i) S().Step(kDt);
-    ASSERT_EQ(Target(), S().FindPath("BuySoda"));
+    ASSERT_EQ(Target(), S().FindPath("GrillStation/HireCashier"));
   }
   eng::Scene& S() { return session.Scene(); }
   const eng::GameObject* Target() const { return guide->targets[static_cast<size_t>(guide->CurrentTargetIndex())].Get(); }
@@ -113,7 +113,7 @@ TEST_F(GuideLeads, WhileThePadCostsMoreThanTheWalletTheGuideLeadsToTheWorkThatEa
   for (const auto& step : steps) {
     step.make();
     Frames(2);
-    EXPECT_EQ(Target(), S().FindPath("BuySoda")) << "the step to do stays the purchase";
+    EXPECT_EQ(Target(), S().FindPath("GrillStation/HireCashier")) << "the step to do stays the purchase";
     ExpectArrowOver(guide->Owner(), StandingPlace(step.lead), step.what);
     EXPECT_EQ(Shortfall(), "Need 150 more") << step.what;
   }
@@ -125,8 +125,8 @@ TEST_F(GuideLeads, WhileThePadCostsMoreThanTheWalletTheGuideLeadsToTheWorkThatEa
   // Enough for the pad: the guide points at it and the line goes.
   wallet->AddMoney(110);
   Frames(2);
-  ExpectArrowOver(guide->Owner(), S().FindPath("BuySoda")->transform.Position() +
-                                      Vec3(0, game::ArrowAboveObject::SignTop(*S().FindPath("BuySoda")), 0),
+  ExpectArrowOver(guide->Owner(), S().FindPath("GrillStation/HireCashier")->transform.Position() +
+                                      Vec3(0, game::ArrowAboveObject::SignTop(*S().FindPath("GrillStation/HireCashier")), 0),
                   "the wallet holds the price");
   EXPECT_EQ(Shortfall(), "");
 }
@@ -165,8 +165,8 @@ TEST_F(GuideLeads, WhileCustomersWaitForAChairTheGuideLeadsToTheDirtyChairNeares
     c->Vacate();
   }
   Frames(2);
-  ExpectArrowOver(guide->Owner(), S().FindPath("BuySoda")->transform.Position() +
-                                      Vec3(0, game::ArrowAboveObject::SignTop(*S().FindPath("BuySoda")), 0),
+  ExpectArrowOver(guide->Owner(), S().FindPath("GrillStation/HireCashier")->transform.Position() +
+                                      Vec3(0, game::ArrowAboveObject::SignTop(*S().FindPath("GrillStation/HireCashier")), 0),
                   "dirty chairs alone are no hurry");
 
   eng::GameObject* sign = S().FindPath("NoChairSign");

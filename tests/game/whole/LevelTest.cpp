@@ -186,10 +186,21 @@ TEST_F(Level, TheMachinesAreBoughtUpgradedAndStaffedAtPayPoints) {
   for (const game::BurgerGrillUpgrade* u : upgrades) EXPECT_EQ(u->burgerMaker.Get(), grill) << u->Owner().Path();
 
   const game::NpcOrderSystem& orders = *S().FindFirst<game::NpcOrderSystem>();
-  std::set<const eng::GameObject*> bought;
-  for (const game::MachineBuy* b : All<game::MachineBuy>(S())) bought.insert(b->machine.Get());
+  // Machine points buy the two machines after the grill; staff points hire the cashier,
+  // the runner and the cleaner.
+  std::set<const eng::GameObject*> bought, hired;
+  std::set<std::string> hires;
+  for (const game::MachineBuy* b : All<game::MachineBuy>(S())) {
+    ASSERT_TRUE(b->machine) << b->Owner().Path();
+    const bool machine = b->machine->GetComponent<game::BurgerMaker>() != nullptr;
+    (machine ? bought : hired).insert(b->machine.Get());
+    if (!machine) hires.insert(b->machine->Tag());
+  }
   EXPECT_EQ(bought,
             (std::set<const eng::GameObject*>{orders.sodaMachineObject.Get(), orders.friesMachineObject.Get()}));
+  EXPECT_EQ(hires, (std::set<std::string>{"Cashier", "Cleaner", "Runner"}));
+  EXPECT_EQ(hired.size(), 3u);
+  bought.insert(hired.begin(), hired.end());
   for (const eng::GameObject* m : bought)
     EXPECT_FALSE(m->IsActive()) << m->Path() << " is bought, not there at the start";
 
@@ -320,7 +331,8 @@ TEST_F(Level, TheSaveListsEveryBoughtObjectAndEveryPayPointUnderUniqueNames) {
     }
 }
 
-TEST_F(Level, PricesClimbFromFiftyCoinsIntoTheThousandsAndEveryGrillPriceCanBePaidExactly) {
+// The dearest price is what a few minutes of the late game earn: a next buy is never far off.
+TEST_F(Level, PricesClimbFromFiftyCoinsIntoTheHighHundredsAndEveryGrillPriceCanBePaidExactly) {
   std::vector<int> prices;
   for (const auto* p : All<game::PayInPoint>(S())) prices.push_back(p->cost);
   for (const auto* g : All<game::BurgerGrillPurchase>(S())) {
@@ -334,7 +346,7 @@ TEST_F(Level, PricesClimbFromFiftyCoinsIntoTheThousandsAndEveryGrillPriceCanBePa
   }
   ASSERT_FALSE(prices.empty());
   EXPECT_GE(*std::min_element(prices.begin(), prices.end()), 50);
-  EXPECT_GE(*std::max_element(prices.begin(), prices.end()), 1000);
+  EXPECT_GE(*std::max_element(prices.begin(), prices.end()), 700);
   EXPECT_LE(All<game::BurgerGrillPurchase>(S())[0]->grillPrice, S().FindFirst<game::StartMony>()->currentMoneyAmount)
       << "the starting money buys the grill";
 }
@@ -376,7 +388,7 @@ TEST_F(Level, NoWalkBetweenTwoStationsTouchesAPayPoint) {
   for (const auto* c : All<game::MachineBuy>(S())) points.push_back(&c->Owner());
   for (const auto* c : All<game::UpgradeMachine>(S())) points.push_back(&c->Owner());
   for (const auto* c : All<game::OpenWorker>(S())) points.push_back(&c->Owner());
-  ASSERT_EQ(points.size(), 13u);
+  ASSERT_EQ(points.size(), 16u);
 
   // The cook's body, a little wider, moved along each walk.
   eng::GameObject& cook = S().CreateObject("WalkingCook");

@@ -32,6 +32,7 @@
 
 #include <cmath>
 #include <functional>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -257,24 +258,32 @@ TEST_F(StationPads, EveryPayPointShowsWhatItBuysAndForWhichMachine) {
     const char* kind;
     const game::BurgerMaker* machine;
     const eng::Text* price;
+    std::string job = "";  // a hire: the sign of the work they do, beside the worker's
   };
   std::vector<Sells> points;
   auto makerOf = [](const eng::GameObject* o) { return o ? o->GetComponentInChildren<game::BurgerMaker>() : nullptr; };
+  const std::map<std::string, std::string> jobs{{"Cashier", "money"}, {"Runner", "arrow"}, {"Cleaner", "clean"}};
   for (eng::GameObject* station : Stations()) {
-    if (auto* p = station->GetComponent<game::MachineBuy>()) points.push_back({p, "buy", makerOf(p->machine.Get()), p->priceDisplay.Get()});
+    if (auto* p = station->GetComponent<game::MachineBuy>()) {
+      if (const auto job = p->machine ? jobs.find(p->machine->Tag()) : jobs.end(); job != jobs.end())
+        points.push_back({p, "worker", nullptr, p->priceDisplay.Get(), job->second});
+      else
+        points.push_back({p, "buy", makerOf(p->machine.Get()), p->priceDisplay.Get()});
+    }
     if (auto* p = station->GetComponent<game::UpgradeMachine>()) points.push_back({p, "upgrade", p->burgerMaker.Get(), p->priceDisplay.Get()});
     if (auto* p = station->GetComponent<game::OpenWorker>()) points.push_back({p, "worker", p->burgerMaker.Get(), p->priceDisplay.Get()});
     if (auto* p = station->GetComponent<game::BurgerGrillPurchase>()) points.push_back({p, "buy", makerOf(p->burgerGrill.Get()), p->priceText.Get()});
     if (auto* p = station->GetComponent<game::BurgerGrillUpgrade>()) points.push_back({p, "upgrade", p->burgerMaker.Get(), p->priceText.Get()});
   }
-  ASSERT_EQ(points.size(), 13u);
-  std::set<std::string> foods;
+  ASSERT_EQ(points.size(), 16u);
+  std::set<std::string> foods, hires;
   for (const Sells& s : points) {
     const std::string name = s.point->Owner().Path();
     Bring(const_cast<eng::GameObject&>(s.point->Owner()));
-    ASSERT_TRUE(s.machine && s.price) << name;
-    ASSERT_FALSE(s.machine->defaultSprite.empty()) << s.machine->Owner().Path();
-    foods.insert(s.machine->defaultSprite);
+    ASSERT_TRUE((s.machine || !s.job.empty()) && s.price) << name;
+    const std::string what = s.machine ? s.machine->defaultSprite : s.job;
+    ASSERT_FALSE(what.empty()) << name;
+    (s.machine ? foods : hires).insert(what);
     // The label: the world-space canvas that holds the price.
     const eng::GameObject* label = &s.price->Owner();
     while (label && !label->GetComponent<eng::Canvas>()) label = label->transform.Parent();
@@ -285,10 +294,10 @@ TEST_F(StationPads, EveryPayPointShowsWhatItBuysAndForWhichMachine) {
       if (image && o.IsActiveInScene() && image->color.a > 0.5f) shown.insert(image->sprite);
     });
     EXPECT_EQ(shown.count(s.kind), 1u) << name << " does not show that it sells a " << s.kind;
-    EXPECT_EQ(shown.count(s.machine->defaultSprite), 1u)
-        << name << " does not show which machine it is for (" << s.machine->defaultSprite << ")";
+    EXPECT_EQ(shown.count(what), 1u) << name << " does not show what it is for (" << what << ")";
   }
   EXPECT_EQ(foods, (std::set<std::string>{"burger", "soda", "fries"}));
+  EXPECT_EQ(hires, (std::set<std::string>{"money", "arrow", "clean"}));
 }
 
 }  // namespace
