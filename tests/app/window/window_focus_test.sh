@@ -47,7 +47,14 @@ if ! kill -0 "$game_pid" 2>/dev/null; then
   echo "the game played its $frames frames before it was minimised: nothing was tested" >&2
   exit 1
 fi
-timeout 30 xdotool windowmap --sync "$window" mousemove --sync 320 320
+# The manager restores a window it is still iconifying (a loaded machine) only once it has
+# done so: it is asked again until the window is in sight, not only mapped inside its frame.
+for _ in $(seq 300); do
+  timeout 30 xdotool windowmap --sync "$window"
+  xdotool search --onlyvisible --name "Burger Rush" | grep -qx "$window" && break
+  sleep 0.1
+done
+xdotool mousemove --sync 320 320
 wait "$game_pid" || true
 grep -v '^ALSA' "$dir/game.log" || true
 played=$(sed -n 's/^Check: .*(\([0-9]*\) frames, .*/\1/p' "$dir/game.log")
