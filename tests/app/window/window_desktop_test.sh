@@ -28,18 +28,8 @@ fail() {
   exit 1
 }
 
-# Every wait is for something to happen (bounded only against a hang), never for a time:
-# a loaded machine is slow, not wrong.
-exec 3>"$dir/display"
-Xvfb -displayfd 3 -screen 0 1280x720x24 -nolisten tcp 2>/dev/null &
-pids+=($!)
-for _ in $(seq 600); do [[ -s $dir/display ]] && break; sleep 0.1; done
-export DISPLAY=":$(cat "$dir/display")"
-printf 'ShowIconManager\nRandomPlacement\nTitleFont "fixed"\nResizeFont "fixed"\nMenuFont "fixed"\nIconFont "fixed"\nIconManagerFont "fixed"\n' \
-  >"$dir/twmrc"
-LANG=C LC_ALL=C twm -f "$dir/twmrc" >/dev/null 2>&1 &
-pids+=($!)
-timeout 60 xdotool search --sync --name "TWM Icon Manager" >/dev/null
+source "$here/window_manager.sh"
+start_screen_with_manager 1280x720
 
 window=""
 game_pid=""

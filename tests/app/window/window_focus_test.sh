@@ -18,19 +18,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# Every wait is for something to happen (bounded only against a hang), never for a time:
-# a loaded machine is slow, not wrong.
-exec 3>"$dir/display"
-Xvfb -displayfd 3 -screen 0 1400x800x24 -nolisten tcp 2>/dev/null &
-pids+=($!)
-for _ in $(seq 600); do [[ -s $dir/display ]] && break; sleep 0.1; done
-export DISPLAY=":$(cat "$dir/display")"
-# The icon manager's window tells that twm has taken the screen over.
-printf 'ShowIconManager\nRandomPlacement\nTitleFont "fixed"\nResizeFont "fixed"\nMenuFont "fixed"\nIconFont "fixed"\nIconManagerFont "fixed"\n' \
-  >"$dir/twmrc"
-LANG=C LC_ALL=C twm -f "$dir/twmrc" >/dev/null 2>&1 &
-pids+=($!)
-timeout 60 xdotool search --sync --name "TWM Icon Manager" >/dev/null
+source "$(dirname "$0")/window_manager.sh"
+start_screen_with_manager 1400x800
 
 # The game stops by itself after a number of frames, which it reaches only if it plays
 # on after being restored (a game that stayed paused is stopped by the timeout).
