@@ -1,52 +1,16 @@
 #include "app/web/WebAudioOutput.h"
 
-#include <emscripten.h>
-
 #include <algorithm>
 #include <cmath>
 
+// The page's side (app/web/script/WebAudioOutput.js).
+extern "C" {
+int restaurant_audio_open();
+double restaurant_audio_wanted(double lead);
+void restaurant_audio_queue(const float* samples, int count);
+}
+
 namespace app {
-
-namespace {
-
-// The context is made at once (suspended where the browser wants a gesture first) and
-// resumed by the first touch, click or key.
-EM_JS(int, restaurant_audio_open, (), {
-  var AudioContextType = window.AudioContext || window.webkitAudioContext;
-  if (!AudioContextType) return 0;
-  var context = new AudioContextType({latencyHint: 'interactive'});
-  Module.restaurantAudio = {context: context, next: 0};
-  var resume = function() {
-    if (context.state !== 'running') context.resume();
-  };
-  ['pointerdown', 'touchend', 'keydown'].forEach(function(type) {
-    document.addEventListener(type, resume, {capture: true, passive: true});
-  });
-  return context.sampleRate;
-});
-
-// Seconds of sound that the page wants now to stay `lead` ahead; -1 while audio is
-// suspended.
-EM_JS(double, restaurant_audio_wanted, (double lead), {
-  var audio = Module.restaurantAudio;
-  if (audio.context.state !== 'running') return -1;
-  var now = audio.context.currentTime;
-  if (audio.next < now) audio.next = now;
-  return Math.max(0, now + lead - audio.next);
-});
-
-EM_JS(void, restaurant_audio_queue, (const float* samples, int count), {
-  var audio = Module.restaurantAudio;
-  var buffer = audio.context.createBuffer(1, count, audio.context.sampleRate);
-  buffer.copyToChannel(HEAPF32.subarray(samples >> 2, (samples >> 2) + count), 0);
-  var source = audio.context.createBufferSource();
-  source.buffer = buffer;
-  source.connect(audio.context.destination);
-  source.start(audio.next);
-  audio.next += count / audio.context.sampleRate;
-});
-
-}  // namespace
 
 bool WebAudioOutput::Open() {
   const int rate = restaurant_audio_open();

@@ -13,24 +13,16 @@
 #include <memory>
 #include <string>
 
+// The page's side (app/web/script/WebMain.js).
+extern "C" {
+char* restaurant_query();
+void restaurant_console(int level, const char* text);
+void restaurant_fail(const char* text);
+}
+
 namespace {
 
 std::unique_ptr<app::WebPage> page;
-
-EM_JS(char*, restaurant_query, (), { return stringToNewUTF8(location.search); });
-
-EM_JS(void, restaurant_console, (int level, const char* text), {
-  var line = UTF8ToString(text);
-  if (level >= 2) console.error(line);
-  else if (level === 1) console.warn(line);
-  else console.log(line);
-});
-
-EM_JS(void, restaurant_fail, (const char* text), {
-  var line = UTF8ToString(text);
-  console.error('The game cannot start: ' + line);
-  if (Module.showProblem) Module.showProblem(line);
-});
 
 void Fail(const std::string& error) { restaurant_fail(error.c_str()); }
 
