@@ -1,7 +1,7 @@
 #include "app/web/WebPage.h"
 
 #include "app/headless/HeadlessRunner.h"
-#include "app/program/AllComponents.h"
+#include "app/core/AllComponents.h"
 #include "app/web/WebStorage.h"
 
 #include "render/UiLayout.h"

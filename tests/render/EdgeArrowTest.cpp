@@ -3,7 +3,7 @@
 // for) is out of sight it sits wholly on the screen, clear of the interface's panels, at
 // the edge the guide lies beyond, and points at it; while the guide's arrow is in sight
 // there is none.
-#include "app/program/GameSession.h"
+#include "app/core/GameSession.h"
 #include "engine/input/Camera.h"
 #include "engine/input/Input.h"
 #include "engine/physics/Rigidbody.h"

@@ -4,7 +4,7 @@
 // lawn at most), at the station the queue is in sight, and no sign covers another, the
 // cook's head or a panel of the interface. Worked out from the camera and the level's
 // geometry; the figures are printed for the record.
-#include "app/program/GameSession.h"
+#include "app/core/GameSession.h"
 #include "engine/input/Camera.h"
 #include "engine/input/Input.h"
 #include "engine/physics/PhysicsWorld.h"

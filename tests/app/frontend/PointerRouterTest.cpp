@@ -1,5 +1,5 @@
 #include "app/frontend/PointerRouter.h"
-#include "app/program/GameSession.h"
+#include "app/core/GameSession.h"
 
 #include "render/AdOverlay.h"
 #include "render/UiLayout.h"

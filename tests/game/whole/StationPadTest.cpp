@@ -3,7 +3,7 @@
 // volume, so that standing on what is drawn is standing in the station; each mark lights
 // up the frame the cook's body enters the volume and goes out the frame it leaves; and
 // every pay point's label shows what it buys and for which machine.
-#include "app/program/GameSession.h"
+#include "app/core/GameSession.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
