@@ -4,7 +4,7 @@
 #include "app/core/AllComponents.h"
 #include "app/web/WebStorage.h"
 
-#include "render/UiLayout.h"
+#include "engine/ui/UiLayout.h"
 
 #include "engine/core/Log.h"
 #include "engine/scene/GameObject.h"
@@ -91,9 +91,9 @@ constexpr const char* kPageSlot = "HUD/SettingsPanel/PageSlot";
 
 // Visits the screen-space interface as it is laid out on a picture of `size` pixels.
 void VisitHud(const eng::Scene& scene, eng::Vec2 size,
-              const std::function<void(const eng::GameObject&, const render::UiFrame&)>& visit) {
-  for (const eng::Canvas* canvas : render::RootCanvases(scene, false))
-    render::VisitCanvas(canvas->Owner(), render::SafeScreenFrame(scene, size), visit);
+              const std::function<void(const eng::GameObject&, const eng::UiFrame&)>& visit) {
+  for (const eng::Canvas* canvas : eng::RootCanvases(scene, false))
+    eng::VisitCanvas(canvas->Owner(), eng::SafeScreenFrame(scene, size), visit);
 }
 
 std::optional<std::string> Download(const std::string& name, const std::string& bytes, std::string& error) {
@@ -244,7 +244,7 @@ void WebPage::PlaceControls() {
   const eng::GameObject* button = scene.FindPath(kPageButton);
   const eng::GameObject* slot = scene.FindPath(kPageSlot);
   std::vector<float> at(8, 0.0f);
-  VisitHud(scene, canvas_.Size(), [&](const eng::GameObject& o, const render::UiFrame& f) {
+  VisitHud(scene, canvas_.Size(), [&](const eng::GameObject& o, const eng::UiFrame& f) {
     const eng::Vec2 lo = f.Min() / perCss, size = (f.Max() - f.Min()) / perCss;
     const size_t first = &o == button ? 0 : 4;
     if (&o != button && &o != slot) return;
@@ -404,7 +404,7 @@ std::string WebPage::Status() {
   status["machines"] = machines;
   // Where the screen's interface elements are, in drawing-buffer pixels.
   nlohmann::json hud = nlohmann::json::array();
-  VisitHud(scene, canvas_.Size(), [&](const eng::GameObject& o, const render::UiFrame& f) {
+  VisitHud(scene, canvas_.Size(), [&](const eng::GameObject& o, const eng::UiFrame& f) {
     if (!o.GetComponent<eng::Button>() && !o.GetComponent<eng::Text>() && !o.GetComponent<eng::Image>()) return;
     const eng::Vec2 lo = f.Min(), hi = f.Max();
     hud.push_back({{"name", o.Path()}, {"rect", {lo.x, lo.y, hi.x, hi.y}}});

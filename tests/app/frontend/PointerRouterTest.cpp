@@ -2,7 +2,7 @@
 #include "app/core/GameSession.h"
 
 #include "render/AdOverlay.h"
-#include "render/UiLayout.h"
+#include "engine/ui/UiLayout.h"
 
 #include "engine/ads/TestAdService.h"
 #include "engine/input/Camera.h"
@@ -166,9 +166,9 @@ TEST(PointerRouterLevel, ADragThatStartsOnTheAdOfferWalksTheCook) {
   ASSERT_NE(offer, nullptr);
   offer->SetActive(true);
   Vec2 at{0.0f};
-  for (const eng::Canvas* canvas : render::RootCanvases(scene, false))
-    render::VisitCanvas(canvas->Owner(), render::SafeScreenFrame(scene, kScreen),
-                        [&](const eng::GameObject& o, const render::UiFrame& f) {
+  for (const eng::Canvas* canvas : eng::RootCanvases(scene, false))
+    eng::VisitCanvas(canvas->Owner(), eng::SafeScreenFrame(scene, kScreen),
+                        [&](const eng::GameObject& o, const eng::UiFrame& f) {
                           if (&o == offer) at = 0.5f * (f.Min() + f.Max());
                         });
   ASSERT_GT(at.x, 0.5f * kScreen.x) << "the offer is on the right";
