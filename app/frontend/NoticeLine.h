@@ -3,9 +3,8 @@
 // (it cannot be loaded, saves fail, saves work again), or why the game cannot start. The
 // newest notice of the scene's save manager shows as it comes; one that passes (saves work
 // again) goes by itself after kPassingSeconds of real time; a click on a notice puts it away.
-#include "engine/ui/UiLayout.h"
-
 #include "engine/core/MathUtil.h"
+#include "engine/ui/UiLayout.h"
 
 #include <cstdint>
 #include <string>

@@ -2,16 +2,15 @@
 
 #include "app/session/SessionRecorder.h"
 
-#include "render/AdOverlay.h"
-#include "engine/ui/UiLayout.h"
-
 #include "engine/ads/TestAdService.h"
 #include "engine/input/Input.h"
 #include "engine/input/Joystick.h"
 #include "engine/scene/Scene.h"
+#include "engine/ui/AdOverlay.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/UiLayout.h"
 #include "game/effects/RotatingObject.h"
 
 #include <algorithm>
@@ -56,7 +55,7 @@ bool PointerRouter::OnPanel(const eng::Scene& scene, const eng::Button& button, 
 }
 
 PointerRouter::Target PointerRouter::AdTarget(const eng::Scene& scene, eng::Vec2 point, eng::Vec2 screenSize) const {
-  const render::AdOverlay overlay = render::AdOverlay::For(scene, screenSize);
+  const eng::AdOverlay overlay = eng::AdOverlay::For(scene, screenSize);
   if (overlay.fullScreen) {
     if (!overlay.closeReady && overlay.skip.Contains(point)) return Target::AdSkip;
     if (overlay.close.Contains(point)) return overlay.closeReady ? Target::AdClose : Target::None;
@@ -72,7 +71,7 @@ void PointerRouter::Down(eng::Scene& scene, int id, eng::Vec2 point, eng::Vec2 s
   Pointer p;
   p.id = id;
   p.downAt = point;
-  const render::AdOverlay overlay = render::AdOverlay::For(scene, screenSize);
+  const eng::AdOverlay overlay = eng::AdOverlay::For(scene, screenSize);
   const Target ad = AdTarget(scene, point, screenSize);
   if (overlay.fullScreen || ad != Target::Joystick) {
     p.target = ad;

@@ -1,10 +1,8 @@
 #include "app/web/WebPage.h"
 
-#include "app/headless/HeadlessRunner.h"
 #include "app/core/AllComponents.h"
+#include "app/headless/HeadlessRunner.h"
 #include "app/web/WebStorage.h"
-
-#include "engine/ui/UiLayout.h"
 
 #include "engine/core/Log.h"
 #include "engine/scene/GameObject.h"
@@ -13,6 +11,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UiLayout.h"
 #include "game/ads/SettingsManager.h"
 #include "game/money/MoneyPile.h"
 #include "game/persistence/SaveManager.h"
