@@ -2,7 +2,7 @@
 // seconds per wall second (goal: at least 2,000 on one core), peak memory, and memory at
 // minute 10 against minute 60 (it should not grow).
 #include "app/headless/HeadlessRunner.h"
-#include "app/program/GameSession.h"
+#include "app/core/GameSession.h"
 #include "engine/core/Log.h"
 
 #include <benchmark/benchmark.h>

@@ -4,7 +4,7 @@
 // Scenes: the render tests' small scene, and the same with a busy restaurant's crowd
 // (24 walking customers) and three full money piles (250 tokens each). The layout of the
 // level's signs needs no display: the restaurant at its busiest on a phone held upright.
-#include "app/program/GameSession.h"
+#include "app/core/GameSession.h"
 #include "app/window/SdlWindow.h"
 #include "render/GameRenderer.h"
 #include "render/OffscreenTarget.h"

@@ -11,8 +11,8 @@
 //   million one-byte frames, damaged in the last; every frame as many pauses and resumes
 //   as a frame may hold, the last one more; the first of these from another build.
 #include "app/headless/HeadlessRunner.h"
-#include "app/program/BuildInfo.h"
-#include "app/program/GameSession.h"
+#include "app/core/BuildInfo.h"
+#include "app/core/GameSession.h"
 #include "app/session/SessionRecorder.h"
 #include "app/session/SessionReplayer.h"
 #include "app/session/StateHash.h"
@@ -164,7 +164,7 @@ std::string HostileRecording(Hostile kind) {
   constexpr size_t kBytes = size_t{1} << 20;
   app::Recording r;
   r.header.build = kind == kOtherBuild ? "another build" : app::BuildInfo::Version();
-  r.header.levelHash = app::Recording::LevelHash(eng::AtomicFile::Read(app::GameSession::DefaultScenePath()).value_or(""));
+  r.header.levelHash = app::GameSession::LevelHash(eng::AtomicFile::Read(app::GameSession::DefaultScenePath()).value_or(""));
   app::RecordedFrame f;
   f.dt = 1.0f / 60.0f;
   if (kind == kPauses) {

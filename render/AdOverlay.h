@@ -1,34 +1,14 @@
 #pragma once
-// What the test ad service puts on the screen in a window: the full-screen test ad (a
-// countdown, Skip from the start until the ad has run its length, then Close alone, so a
-// watched ad is never thrown away by a late Skip; a tap on the card counts as a click on
-// the ad) and the banner strip at the banner position. The window layer
-// takes taps here first, using the same frames.
-#include "render/UiLayout.h"
-
-#include <string>
-
+// Draws what the test ad service puts on the screen (eng::AdOverlay): the full-screen test
+// ad and the banner strip.
 namespace eng {
-class Scene;
-class TestAdService;
+struct AdOverlay;
 }  // namespace eng
 
 namespace render {
 
 class UiPainter;
 
-struct AdOverlay {
-  const eng::TestAdService* service = nullptr;  // null: the scene has no test ad service
-  bool fullScreen = false;
-  bool closeReady = false;
-  float secondsLeft = 0.0f;
-  std::string adUnit;
-  UiFrame screen, card, skip, close;
-  bool banner = false;
-  UiFrame bannerFrame;
-
-  static AdOverlay For(const eng::Scene& scene, Vec2 screenSize);
-  void Draw(UiPainter& painter) const;
-};
+void DrawAdOverlay(UiPainter& painter, const eng::AdOverlay& overlay);
 
 }  // namespace render

@@ -9,6 +9,7 @@
 #include "engine/input/Camera.h"
 #include "engine/input/Joystick.h"
 #include "engine/scene/Scene.h"
+#include "engine/ui/AdOverlay.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
@@ -117,7 +118,7 @@ void GameRenderer::DrawScreen(const eng::Scene& scene, Vec2 size, const HudState
     painter.DrawSprite("ring", base - Vec2(r * 1.25f), base + Vec2(r * 1.25f), {1.0f, 1.0f, 1.0f, 0.7f});
     painter.DrawSprite("circle", knob - Vec2(r * 0.5f), knob + Vec2(r * 0.5f), {1.0f, 1.0f, 1.0f, 0.85f});
   }
-  AdOverlay::For(scene, size).Draw(painter);
+  DrawAdOverlay(painter, eng::AdOverlay::For(scene, size));
   if (hud.overlay) hud.overlay->Draw(painter, size);
   if (!hud.notice.empty()) {
     const Vec2 lo = hud.noticeFrame.Min(), hi = hud.noticeFrame.Max();

@@ -2,7 +2,7 @@
 // (looked over every few seconds) and its machine lines (read again whenever it thinks).
 #include "app/bot/AutoplayBot.h"
 
-#include "app/program/AllComponents.h"
+#include "app/core/AllComponents.h"
 #include "engine/input/Camera.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"

@@ -1,6 +1,6 @@
 #include "app/bot/GameTally.h"
 
-#include "app/program/AllComponents.h"
+#include "app/core/AllComponents.h"
 #include "engine/scene/Scene.h"
 #include "game/customers/NPCController.h"
 #include "game/customers/NpcInventory.h"

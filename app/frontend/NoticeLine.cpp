@@ -8,7 +8,7 @@
 namespace app {
 namespace {
 
-// In reference pixels (see render/UiLayout.h): the height of a line of the notice, its
+// In reference pixels (see engine/ui/UiLayout.h): the height of a line of the notice, its
 // margin from the screen's top and sides, and its widest panel.
 constexpr float kLine = 34.0f;
 constexpr float kMargin = 12.0f;
@@ -18,7 +18,7 @@ constexpr float kWidest = 1100.0f;
 constexpr float kLetterWidth = 0.30f;
 
 float PanelWidth(eng::Vec2 size) {
-  const float k = render::HudScale(size);
+  const float k = eng::HudScale(size);
   return std::min(size.x - 2.0f * kMargin * k, kWidest * k);
 }
 
@@ -63,17 +63,17 @@ void NoticeLine::Show(std::string text, bool passing) {
 
 std::string NoticeLine::Lines(eng::Vec2 size) const {
   if (text_.empty()) return {};
-  const float k = render::HudScale(size);
+  const float k = eng::HudScale(size);
   const float letter = kLetterWidth * kLine * k;
   const size_t letters = static_cast<size_t>(std::max(16.0f, (PanelWidth(size) - kLine * k) / letter));
   return Wrapped(text_, letters);
 }
 
-render::UiFrame NoticeLine::Frame(eng::Vec2 size) const {
-  const float k = render::HudScale(size);
+eng::UiFrame NoticeLine::Frame(eng::Vec2 size) const {
+  const float k = eng::HudScale(size);
   const std::string lines = Lines(size);
   const float count = static_cast<float>(std::count(lines.begin(), lines.end(), '\n') + 1);
-  render::UiFrame frame;
+  eng::UiFrame frame;
   frame.size = {PanelWidth(size), (count + 0.8f) * kLine * k};
   frame.origin = {(size.x - frame.size.x) * 0.5f, kMargin * k};
   return frame;

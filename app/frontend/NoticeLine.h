@@ -3,9 +3,8 @@
 // (it cannot be loaded, saves fail, saves work again), or why the game cannot start. The
 // newest notice of the scene's save manager shows as it comes; one that passes (saves work
 // again) goes by itself after kPassingSeconds of real time; a click on a notice puts it away.
-#include "render/UiLayout.h"
-
 #include "engine/core/MathUtil.h"
+#include "engine/ui/UiLayout.h"
 
 #include <cstdint>
 #include <string>
@@ -31,7 +30,7 @@ public:
   // The notice as drawn on a picture of `size` pixels: its lines (cut between words to fit
   // the width) and the panel they sit on. No lines while nothing is shown.
   std::string Lines(eng::Vec2 size) const;
-  render::UiFrame Frame(eng::Vec2 size) const;
+  eng::UiFrame Frame(eng::Vec2 size) const;
   // A press at `point`: true, and the notice put away, when it landed on the notice.
   bool Click(eng::Vec2 point, eng::Vec2 size);
 

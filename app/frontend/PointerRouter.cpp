@@ -2,16 +2,15 @@
 
 #include "app/session/SessionRecorder.h"
 
-#include "render/AdOverlay.h"
-#include "render/UiLayout.h"
-
 #include "engine/ads/TestAdService.h"
 #include "engine/input/Input.h"
 #include "engine/input/Joystick.h"
 #include "engine/scene/Scene.h"
+#include "engine/ui/AdOverlay.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/UiLayout.h"
 #include "game/effects/RotatingObject.h"
 
 #include <algorithm>
@@ -47,16 +46,16 @@ bool PointerRouter::OnPanel(const eng::Scene& scene, const eng::Button& button, 
     return false;
   };
   bool hit = false;
-  for (const eng::Canvas* canvas : render::RootCanvases(scene, false))
-    render::VisitCanvas(canvas->Owner(), render::SafeScreenFrame(scene, screenSize),
-                        [&](const eng::GameObject& o, const render::UiFrame& frame) {
+  for (const eng::Canvas* canvas : eng::RootCanvases(scene, false))
+    eng::VisitCanvas(canvas->Owner(), eng::SafeScreenFrame(scene, screenSize),
+                        [&](const eng::GameObject& o, const eng::UiFrame& frame) {
                           if (!hit && o.GetComponent<eng::Image>() && frame.Contains(point) && !isOwn(o)) hit = true;
                         });
   return hit;
 }
 
 PointerRouter::Target PointerRouter::AdTarget(const eng::Scene& scene, eng::Vec2 point, eng::Vec2 screenSize) const {
-  const render::AdOverlay overlay = render::AdOverlay::For(scene, screenSize);
+  const eng::AdOverlay overlay = eng::AdOverlay::For(scene, screenSize);
   if (overlay.fullScreen) {
     if (!overlay.closeReady && overlay.skip.Contains(point)) return Target::AdSkip;
     if (overlay.close.Contains(point)) return overlay.closeReady ? Target::AdClose : Target::None;
@@ -72,22 +71,22 @@ void PointerRouter::Down(eng::Scene& scene, int id, eng::Vec2 point, eng::Vec2 s
   Pointer p;
   p.id = id;
   p.downAt = point;
-  const render::AdOverlay overlay = render::AdOverlay::For(scene, screenSize);
+  const eng::AdOverlay overlay = eng::AdOverlay::For(scene, screenSize);
   const Target ad = AdTarget(scene, point, screenSize);
   if (overlay.fullScreen || ad != Target::Joystick) {
     p.target = ad;
     p.touchesScene = false;
-  } else if (eng::Button* button = render::ButtonAt(scene, screenSize, point)) {
+  } else if (eng::Button* button = eng::ButtonAt(scene, screenSize, point)) {
     p.target = Target::Button;
     p.button = eng::Ref<eng::Button>(button);
-  } else if (render::InterfaceAt(scene, screenSize, point) || OnTapFigure(scene, point, screenSize)) {
+  } else if (eng::InterfaceAt(scene, screenSize, point) || OnTapFigure(scene, point, screenSize)) {
     // A panel of the interface (the open settings, the wallet) is no place to steer from,
     // and the figure answers the tap itself, through the scene's touches.
   } else if (eng::Joystick* stick = scene.FindFirst<eng::Joystick>();
              stick && std::none_of(pointers_.begin(), pointers_.end(),
                                    [](const Pointer& q) { return q.target == Target::Joystick; })) {
     p.target = Target::Joystick;
-    stick->PointerDown(point / render::HudScale(screenSize));
+    stick->PointerDown(point / eng::HudScale(screenSize));
   }
   if (p.touchesScene) scene.GetInput().Press(id, point);
   pointers_.push_back(p);
@@ -97,7 +96,7 @@ void PointerRouter::Move(eng::Scene& scene, int id, eng::Vec2 point, eng::Vec2 s
   Pointer* p = Find(id);
   if (!p) return;
   if (p->touchesScene) scene.GetInput().Move(id, point);
-  if (p->target == Target::Button && glm::length(point - p->downAt) > kDragSlop * render::HudScale(screenSize)) {
+  if (p->target == Target::Button && glm::length(point - p->downAt) > kDragSlop * eng::HudScale(screenSize)) {
     // A drag, not a tap: a thumb that came down on a button over the floor steers from
     // there, as it would have a finger's width beside it.
     eng::Joystick* stick = scene.FindFirst<eng::Joystick>();
@@ -106,10 +105,10 @@ void PointerRouter::Move(eng::Scene& scene, int id, eng::Vec2 point, eng::Vec2 s
                                      [](const Pointer& q) { return q.target == Target::Joystick; });
     p->target = steers ? Target::Joystick : Target::None;
     p->button = {};
-    if (steers) stick->PointerDown(p->downAt / render::HudScale(screenSize));
+    if (steers) stick->PointerDown(p->downAt / eng::HudScale(screenSize));
   }
   if (p->target == Target::Joystick)
-    if (eng::Joystick* stick = scene.FindFirst<eng::Joystick>()) stick->Drag(point / render::HudScale(screenSize));
+    if (eng::Joystick* stick = scene.FindFirst<eng::Joystick>()) stick->Drag(point / eng::HudScale(screenSize));
 }
 
 void PointerRouter::Up(eng::Scene& scene, int id, eng::Vec2 point, eng::Vec2 screenSize) {
@@ -124,7 +123,7 @@ void PointerRouter::Up(eng::Scene& scene, int id, eng::Vec2 point, eng::Vec2 scr
       if (eng::Joystick* stick = scene.FindFirst<eng::Joystick>()) stick->PointerUp();
       break;
     case Target::Button:
-      if (p.button && render::ButtonAt(scene, screenSize, point) == p.button.Get()) {
+      if (p.button && eng::ButtonAt(scene, screenSize, point) == p.button.Get()) {
         if (recorder_) recorder_->ButtonClicked(*p.button);
         p.button->Click();
       }

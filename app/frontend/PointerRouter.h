@@ -9,7 +9,7 @@
 // joystick from where it came down (as a thumb does that lands on the x2 offer) unless
 // the button lies on a panel or another finger steers. Every touch outside the ad overlay also reaches the
 // scene's touch list, so game code sees taps. Positions are screen pixels, origin top left;
-// the joystick gets them in the interface's reference pixels (render/UiLayout.h), so its
+// the joystick gets them in the interface's reference pixels (engine/ui/UiLayout.h), so its
 // radius means the same reach on every screen.
 #include "engine/core/MathUtil.h"
 #include "engine/scene/Ref.h"

@@ -1,7 +1,7 @@
 #include "app/headless/HeadlessRunner.h"
 
 #include "app/bot/AutoplayBot.h"
-#include "app/program/GamePace.h"
+#include "app/core/GamePace.h"
 #include "app/session/SessionRecorder.h"
 #include "app/session/SessionReplayer.h"
 

@@ -5,7 +5,7 @@
 // and hands back the run's summary; the app quits the scene at the end (which saves), unless
 // it stopped before the first frame, which loads the save.
 #include "app/bot/GameTally.h"
-#include "app/program/GameSession.h"
+#include "app/core/GameSession.h"
 
 #include <atomic>
 #include <functional>

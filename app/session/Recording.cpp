@@ -165,6 +165,4 @@ bool Recording::Decode(const std::string& bytes, Recording& out, std::string& er
   }
 }
 
-uint64_t Recording::LevelHash(const std::string& bytes) { return eng::Fnv1a::Of(bytes); }
-
 }  // namespace app

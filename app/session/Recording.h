@@ -52,7 +52,7 @@ struct RecordedFrame {
 
 struct RecordingHeader {
   std::string build;          // BuildInfo::Version() of the recording build
-  uint64_t levelHash = 0;     // of the level file's bytes (LevelHash)
+  uint64_t levelHash = 0;     // of the level file's bytes (GameSession::LevelHash)
   std::string levelName;      // the level file's path as the session gave it (for messages)
   uint64_t seed = 0;
   bool adsEndByThemselves = true;
@@ -126,9 +126,6 @@ public:
   bool WriteFile(const std::filesystem::path& path, std::string& error) const;
   static bool ReadFile(const std::filesystem::path& path, Recording& out, std::string& error,
                        const HeaderCheck& playable = {});
-
-  // FNV-1a 64 of a level file's bytes.
-  static uint64_t LevelHash(const std::string& bytes);
 
 private:
   std::string frames_;

@@ -1,7 +1,7 @@
 #include "app/session/SessionRecorder.h"
 
-#include "app/program/BuildInfo.h"
-#include "app/program/GameSession.h"
+#include "app/core/BuildInfo.h"
+#include "app/core/GameSession.h"
 #include "app/session/StateHash.h"
 
 #include "engine/input/Input.h"

@@ -1,6 +1,6 @@
 #include "app/session/SessionReplayer.h"
 
-#include "app/program/BuildInfo.h"
+#include "app/core/BuildInfo.h"
 #include "app/session/SessionRecorder.h"
 #include "app/session/StateHash.h"
 
@@ -58,10 +58,10 @@ bool SessionReplayer::Playable(const RecordingHeader& h, const std::filesystem::
                         readError.empty() ? std::string("there is no such file") : readError);
     return false;
   }
-  if (Recording::LevelHash(*levelBytes) != h.levelHash) {
+  if (GameSession::LevelHash(*levelBytes) != h.levelHash) {
     error = fmt::format("it was recorded on another level ({:?}, hash {:016x}); '{}' is not that file (hash {:016x}): "
                         "give the recorded level with --scene",
-                        h.levelName, h.levelHash, levelPath.string(), Recording::LevelHash(*levelBytes));
+                        h.levelName, h.levelHash, levelPath.string(), GameSession::LevelHash(*levelBytes));
     return false;
   }
   return true;

@@ -4,7 +4,7 @@
 // recorded seed, ad settings and starting wall clock; then frame by frame the recorded
 // events, input state and time step. At every recorded state hash, and at every ad
 // callback, it compares, and it stops at the first frame that differs.
-#include "app/program/GameSession.h"
+#include "app/core/GameSession.h"
 #include "app/session/CheckMode.h"
 #include "app/session/Recording.h"
 

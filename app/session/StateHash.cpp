@@ -1,6 +1,6 @@
 #include "app/session/StateHash.h"
 
-#include "app/program/AllComponents.h"
+#include "app/core/AllComponents.h"
 #include "engine/core/Fnv1a.h"
 #include "engine/core/Random.h"
 #include "engine/scene/Scene.h"

@@ -1,10 +1,8 @@
 #include "app/web/WebPage.h"
 
+#include "app/core/AllComponents.h"
 #include "app/headless/HeadlessRunner.h"
-#include "app/program/AllComponents.h"
 #include "app/web/WebStorage.h"
-
-#include "render/UiLayout.h"
 
 #include "engine/core/Log.h"
 #include "engine/scene/GameObject.h"
@@ -13,6 +11,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UiLayout.h"
 #include "game/ads/SettingsManager.h"
 #include "game/money/MoneyPile.h"
 #include "game/persistence/SaveManager.h"
@@ -48,9 +47,9 @@ constexpr const char* kPageSlot = "HUD/SettingsPanel/PageSlot";
 
 // Visits the screen-space interface as it is laid out on a picture of `size` pixels.
 void VisitHud(const eng::Scene& scene, eng::Vec2 size,
-              const std::function<void(const eng::GameObject&, const render::UiFrame&)>& visit) {
-  for (const eng::Canvas* canvas : render::RootCanvases(scene, false))
-    render::VisitCanvas(canvas->Owner(), render::SafeScreenFrame(scene, size), visit);
+              const std::function<void(const eng::GameObject&, const eng::UiFrame&)>& visit) {
+  for (const eng::Canvas* canvas : eng::RootCanvases(scene, false))
+    eng::VisitCanvas(canvas->Owner(), eng::SafeScreenFrame(scene, size), visit);
 }
 
 std::optional<std::string> Download(const std::string& name, const std::string& bytes, std::string& error) {
@@ -201,7 +200,7 @@ void WebPage::PlaceControls() {
   const eng::GameObject* button = scene.FindPath(kPageButton);
   const eng::GameObject* slot = scene.FindPath(kPageSlot);
   std::vector<float> at(8, 0.0f);
-  VisitHud(scene, canvas_.Size(), [&](const eng::GameObject& o, const render::UiFrame& f) {
+  VisitHud(scene, canvas_.Size(), [&](const eng::GameObject& o, const eng::UiFrame& f) {
     const eng::Vec2 lo = f.Min() / perCss, size = (f.Max() - f.Min()) / perCss;
     const size_t first = &o == button ? 0 : 4;
     if (&o != button && &o != slot) return;
@@ -361,7 +360,7 @@ std::string WebPage::Status() {
   status["machines"] = machines;
   // Where the screen's interface elements are, in drawing-buffer pixels.
   nlohmann::json hud = nlohmann::json::array();
-  VisitHud(scene, canvas_.Size(), [&](const eng::GameObject& o, const render::UiFrame& f) {
+  VisitHud(scene, canvas_.Size(), [&](const eng::GameObject& o, const eng::UiFrame& f) {
     if (!o.GetComponent<eng::Button>() && !o.GetComponent<eng::Text>() && !o.GetComponent<eng::Image>()) return;
     const eng::Vec2 lo = f.Min(), hi = f.Max();
     hud.push_back({{"name", o.Path()}, {"rect", {lo.x, lo.y, hi.x, hi.y}}});

@@ -20,9 +20,9 @@
 //   as JSON, for the page's tests, its benchmark and for debugging.
 #include "app/bot/AutoplayBot.h"
 #include "app/bot/GameTally.h"
-#include "app/program/CommandLine.h"
-#include "app/program/GameLoop.h"
-#include "app/program/GameSession.h"
+#include "app/core/CommandLine.h"
+#include "app/frontend/GameLoop.h"
+#include "app/core/GameSession.h"
 #include "app/session/SessionRecorder.h"
 #include "app/web/FrameTimes.h"
 #include "app/web/WebAudioOutput.h"

@@ -1,6 +1,6 @@
 #include "app/window/WindowRunner.h"
 
-#include "app/program/GameLoop.h"
+#include "app/frontend/GameLoop.h"
 #include "app/window/FramePacer.h"
 #include "app/window/SdlAudioOutput.h"
 #include "app/window/SdlWindow.h"

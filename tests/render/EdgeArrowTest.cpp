@@ -3,7 +3,7 @@
 // for) is out of sight it sits wholly on the screen, clear of the interface's panels, at
 // the edge the guide lies beyond, and points at it; while the guide's arrow is in sight
 // there is none.
-#include "app/program/GameSession.h"
+#include "app/core/GameSession.h"
 #include "engine/input/Camera.h"
 #include "engine/input/Input.h"
 #include "engine/physics/Rigidbody.h"
@@ -65,7 +65,7 @@ protected:
     EXPECT_LE(hi.y, Size().y) << what;
     // At an edge: close to a side of the screen, or beside a panel that stands at one.
     float edge = std::min({lo.x, lo.y, Size().x - hi.x, Size().y - hi.y});
-    for (const render::UiFrame& f : render::HudPanels(S(), Size())) {
+    for (const eng::UiFrame& f : render::HudPanels(S(), Size())) {
       EXPECT_FALSE(lo.x < f.Max().x && f.Min().x < hi.x && lo.y < f.Max().y && f.Min().y < hi.y)
           << what << ": under a panel at " << f.Min().x << "," << f.Min().y;
       edge = std::min(edge, std::max({f.Min().x - hi.x, lo.x - f.Max().x, f.Min().y - hi.y, lo.y - f.Max().y}));
@@ -113,7 +113,7 @@ TEST_P(EdgeArrowView, TheGuideIsPointedAtFromAnywhereItIsOutOfSight) {
 TEST_P(EdgeArrowView, EveryWayOutOfSightHasItsEdge) {
   StandAt({33.0f, 1.5f, 2.0f});
   const Vec3 cook = player->transform.Position();
-  const render::UiFrame area = render::SafeScreenFrame(S(), Size());
+  const eng::UiFrame area = eng::SafeScreenFrame(S(), Size());
   const auto panels = render::HudPanels(S(), Size());
   const eng::Vec3 right = Lens().OwnerTransform().Right();
   Vec3 up = Lens().OwnerTransform().Forward();

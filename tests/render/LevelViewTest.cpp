@@ -4,7 +4,7 @@
 // lawn at most), at the station the queue is in sight, and no sign covers another, the
 // cook's head or a panel of the interface. Worked out from the camera and the level's
 // geometry; the figures are printed for the record.
-#include "app/program/GameSession.h"
+#include "app/core/GameSession.h"
 #include "engine/input/Camera.h"
 #include "engine/input/Input.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -60,7 +60,7 @@ void Walk(const eng::GameObject& o, const std::function<void(const eng::GameObje
   for (const eng::GameObject* c : o.transform.Children()) Walk(*c, f);
 }
 
-bool Overlap(const render::UiFrame& a, const render::UiFrame& b) {
+bool Overlap(const eng::UiFrame& a, const eng::UiFrame& b) {
   return a.Min().x < b.Max().x && b.Min().x < a.Max().x && a.Min().y < b.Max().y && b.Min().y < a.Max().y;
 }
 
@@ -179,7 +179,7 @@ protected:
   // screen, with the band of panels at the top up, and where the thing it stands over is.
   struct Sign {
     std::string path;
-    render::UiFrame frame;
+    eng::UiFrame frame;
     Vec2 foot;
     bool footSeen = false;
   };
@@ -206,24 +206,24 @@ protected:
     }
     return out;
   }
-  static bool Whole(const render::UiFrame& f, Vec2 screen) {
+  static bool Whole(const eng::UiFrame& f, Vec2 screen) {
     return f.Min().x >= 0 && f.Min().y >= 0 && f.Max().x <= screen.x && f.Max().y <= screen.y;
   }
   // The panels of the interface that are up (the ad offer and the bonus timer shown too), and
   // the slot where the page puts its full-screen button.
-  std::vector<std::pair<std::string, render::UiFrame>> Panels() {
+  std::vector<std::pair<std::string, eng::UiFrame>> Panels() {
     for (const char* path : {"HUD/AdOffer", "HUD/Bonus"}) S().FindPath(path)->SetActive(true);
-    std::vector<std::pair<std::string, render::UiFrame>> out;
+    std::vector<std::pair<std::string, eng::UiFrame>> out;
     const eng::GameObject* hud = S().FindPath("HUD");
-    for (const eng::Canvas* canvas : render::RootCanvases(S(), false))
-      render::VisitCanvas(canvas->Owner(), render::SafeScreenFrame(S(), Size()), [&](const eng::GameObject& o, const render::UiFrame& f) {
+    for (const eng::Canvas* canvas : eng::RootCanvases(S(), false))
+      eng::VisitCanvas(canvas->Owner(), eng::SafeScreenFrame(S(), Size()), [&](const eng::GameObject& o, const eng::UiFrame& f) {
         if (o.transform.Parent() == hud && o.GetComponent<eng::Rect>()) out.push_back({o.Path(), f});
       });
     return out;
   }
   // The cook's head on the screen (or a worker's, standing at `feet`).
-  render::UiFrame Head() { return HeadAt(player->transform.Position()); }
-  render::UiFrame HeadAt(Vec3 feet) {
+  eng::UiFrame Head() { return HeadAt(player->transform.Position()); }
+  eng::UiFrame HeadAt(Vec3 feet) {
     Vec2 lo(1e9f), hi(-1e9f);
     for (const Vec3 c : {Vec3(-0.3f, 1.3f, 0), Vec3(0.3f, 1.3f, 0), Vec3(-0.3f, 1.85f, 0), Vec3(0.3f, 1.85f, 0)}) {
       Vec2 at;
@@ -283,7 +283,7 @@ TEST_P(LevelView, TheCookIsBigThePricesReadAndTheCameraKeepsToTheRoom) {
     // below the band of panels at the top: that one is wholly on the screen.
     const auto panels = Panels();
     const auto signs = Signs();
-    const render::UiFrame head = Head();
+    const eng::UiFrame head = Head();
     float band = 0.0f;
     for (const auto& [panel, frame] : panels)
       if (frame.Min().y < 0.25f * Size().y) band = std::max(band, frame.Max().y);
@@ -379,9 +379,9 @@ TEST_P(LevelView, TheGuideArrowLandsOnItsTarget) {
 TEST_P(LevelView, EveryPlaceToStandIsInSight) {
   for (const char* path : {"SodaMachine", "FriesMachine"}) S().FindPath(path)->SetActive(true);
   S().Step(kDt);
-  const std::vector<render::UiFrame> topPanels = render::TopPanels(S(), Size());
+  const std::vector<eng::UiFrame> topPanels = render::TopPanels(S(), Size());
   int marks = 0;
-  for (const eng::Canvas* canvas : render::RootCanvases(S(), true)) {
+  for (const eng::Canvas* canvas : eng::RootCanvases(S(), true)) {
     const eng::GameObject& mark = canvas->Owner();
     if (mark.Name() != "Marker" && mark.Name() != "Spot") continue;
     ++marks;
@@ -442,9 +442,9 @@ TEST_P(PayingView, ThePriceStillToPayIsClearOfTheCook) {
     // The price's rectangle on the screen.
     const eng::GameObject* priceObject = nullptr;
     const eng::GameObject* label = nullptr;
-    for (const eng::Canvas* canvas : render::RootCanvases(S(), true))
-      render::VisitCanvas(canvas->Owner(), render::WorldCanvasFrame(canvas->Owner()),
-                          [&](const eng::GameObject& o, const render::UiFrame&) {
+    for (const eng::Canvas* canvas : eng::RootCanvases(S(), true))
+      eng::VisitCanvas(canvas->Owner(), render::WorldCanvasFrame(canvas->Owner()),
+                          [&](const eng::GameObject& o, const eng::UiFrame&) {
                             const eng::Text* text = o.GetComponent<eng::Text>();
                             if (text && o.Path().rfind(name + "/", 0) == 0) {
                               priceObject = &o;
@@ -453,8 +453,8 @@ TEST_P(PayingView, ThePriceStillToPayIsClearOfTheCook) {
                           });
     ASSERT_TRUE(priceObject && label) << name << " has no price in sight";
     const render::CanvasPlane plane = render::WorldCanvasPlane(*label, Lens(), Size(), render::TopPanels(S(), Size()));
-    render::UiFrame frame;
-    render::VisitCanvas(*label, render::WorldCanvasFrame(*label), [&](const eng::GameObject& o, const render::UiFrame& f) {
+    eng::UiFrame frame;
+    eng::VisitCanvas(*label, render::WorldCanvasFrame(*label), [&](const eng::GameObject& o, const eng::UiFrame& f) {
       if (&o == priceObject) frame = f;
     });
     Vec2 lo(1e9f), hi(-1e9f);
@@ -464,7 +464,7 @@ TEST_P(PayingView, ThePriceStillToPayIsClearOfTheCook) {
       lo = glm::min(lo, at);
       hi = glm::max(hi, at);
     }
-    const render::UiFrame price{lo, Vec2(1.0f), hi - lo};
+    const eng::UiFrame price{lo, Vec2(1.0f), hi - lo};
     // The cook's whole figure on the screen, from his feet to the top of his cap.
     Vec2 flo(1e9f), fhi(-1e9f);
     const Vec3 feet = player->transform.Position();
@@ -476,7 +476,7 @@ TEST_P(PayingView, ThePriceStillToPayIsClearOfTheCook) {
           flo = glm::min(flo, at);
           fhi = glm::max(fhi, at);
         }
-    const render::UiFrame cook{flo, Vec2(1.0f), fhi - flo};
+    const eng::UiFrame cook{flo, Vec2(1.0f), fhi - flo};
     EXPECT_FALSE(Overlap(price, cook)) << name << ": the price (" << lo.y << " to " << hi.y << ") lies over the cook ("
                                        << flo.y << " to " << fhi.y << ")";
     EXPECT_TRUE(Whole(price, Size())) << name << ": the price is cut by the screen's edge";
@@ -524,7 +524,7 @@ TEST_P(FullRestaurant, NoSignIsCutCoveredOrOverAHead) {
     const eng::GameObject* pad;  // the pay point the cook stands on, if any
   };
   std::vector<Spot> spots;
-  for (const eng::Canvas* canvas : render::RootCanvases(S(), true)) {
+  for (const eng::Canvas* canvas : eng::RootCanvases(S(), true)) {
     const eng::GameObject& mark = canvas->Owner();
     if (mark.Name() != "Marker" && mark.Name() != "Spot") continue;
     const eng::GameObject* station = mark.transform.Parent();
@@ -558,7 +558,7 @@ TEST_P(FullRestaurant, NoSignIsCutCoveredOrOverAHead) {
     for (const auto& [panel, frame] : panels)
       EXPECT_FALSE(Overlap(Head(), frame)) << spot.name << ": " << panel << " over the cook";
     const auto signs = Signs();
-    std::vector<std::pair<std::string, render::UiFrame>> heads = {{"the cook", Head()}};
+    std::vector<std::pair<std::string, eng::UiFrame>> heads = {{"the cook", Head()}};
     for (const eng::GameObject* worker : S().FindWithTag("Worker"))
       if (worker->IsActiveInScene()) heads.push_back({worker->Path(), HeadAt(worker->transform.Position())});
     for (size_t i = 0; i < signs.size(); ++i) {

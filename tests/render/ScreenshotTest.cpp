@@ -67,19 +67,19 @@ protected:
     return r;
   }
   // Where a screen-space element of the scene lands on a w x h screen.
-  render::UiFrame FrameOf(const std::string& path, Vec2 screen) {
+  eng::UiFrame FrameOf(const std::string& path, Vec2 screen) {
     const eng::GameObject* target = scene.FindPath(path);
     EXPECT_NE(target, nullptr) << path;
-    render::UiFrame found;
-    for (const eng::Canvas* canvas : render::RootCanvases(scene, false))
-      render::VisitCanvas(canvas->Owner(), render::ScreenFrame(screen), [&](const eng::GameObject& o, const render::UiFrame& f) {
+    eng::UiFrame found;
+    for (const eng::Canvas* canvas : eng::RootCanvases(scene, false))
+      eng::VisitCanvas(canvas->Owner(), eng::ScreenFrame(screen), [&](const eng::GameObject& o, const eng::UiFrame& f) {
         if (&o == target) found = f;
       });
     return found;
   }
   // Share of the frame's pixels that match.
   template <class F>
-  static float Share(const render_test::Picture& p, const render::UiFrame& f, F&& match) {
+  static float Share(const render_test::Picture& p, const eng::UiFrame& f, F&& match) {
     int hits = 0, all = 0;
     for (int y = static_cast<int>(f.Min().y); y < static_cast<int>(f.Max().y); ++y)
       for (int x = static_cast<int>(f.Min().x); x < static_cast<int>(f.Max().x); ++x) {
@@ -90,7 +90,7 @@ protected:
     return all ? static_cast<float>(hits) / static_cast<float>(all) : 0.0f;
   }
   // White text: light glyph pixels, far from filling the rectangle.
-  static void ExpectLightText(const render_test::Picture& p, const render::UiFrame& f, const char* what) {
+  static void ExpectLightText(const render_test::Picture& p, const eng::UiFrame& f, const char* what) {
     const float light = Share(p, f, [](Rgb c) { return c.r > 0.85f && c.g > 0.85f && c.b > 0.85f; });
     EXPECT_GT(light, 0.015f) << what;
     EXPECT_LT(light, 0.6f) << what;
@@ -112,7 +112,7 @@ protected:
     return path;
   }
   // Share of the frame where two pictures differ clearly.
-  static float Changed(const render_test::Picture& a, const render_test::Picture& b, const render::UiFrame& f) {
+  static float Changed(const render_test::Picture& a, const render_test::Picture& b, const eng::UiFrame& f) {
     int hits = 0, all = 0;
     for (int y = static_cast<int>(f.Min().y); y < static_cast<int>(f.Max().y); ++y)
       for (int x = static_cast<int>(f.Min().x); x < static_cast<int>(f.Max().x); ++x) {
@@ -191,7 +191,7 @@ TEST_F(ScreenshotTest, PortraitKeepsTheHudOnScreen) {
   const auto shot = Shoot(720, 1280);
   const auto& p = shot.picture;
   ASSERT_FALSE(p.rgb.empty());
-  const render::UiFrame wallet = FrameOf("HUD/Wallet/Amount", {720, 1280});
+  const eng::UiFrame wallet = FrameOf("HUD/Wallet/Amount", {720, 1280});
   EXPECT_LE(wallet.Max().x, 720.0f);
   ExpectLightText(p, wallet, "wallet amount");
   const Rgb floor = WorldPixel(p, {1.0f, 0.0f, -4.0f});
@@ -202,10 +202,10 @@ TEST_F(ScreenshotTest, TestAdCoversTheGameWithItsButtons) {
   const auto shot = Shoot(1280, 720, "ads");
   const auto& p = shot.picture;
   ASSERT_FALSE(p.rgb.empty());
-  const render::UiFrame screen = render::ScreenFrame({1280, 720});
+  const eng::UiFrame screen = eng::ScreenFrame({1280, 720});
   EXPECT_GT(Share(p, screen, [](Rgb c) { return c.r + c.g + c.b < 0.6f; }), 0.6f) << "the game shows through";
   // Skip at the top right, the same frame the window takes taps in.
-  const render::UiFrame skip = render::PlaceFrame(screen, {1, 0}, {1, 0}, {-20, 20}, {150, 60});
+  const eng::UiFrame skip = eng::PlaceFrame(screen, {1, 0}, {1, 0}, {-20, 20}, {150, 60});
   ExpectLightText(p, skip, "Skip");
   EXPECT_GT(Share(p, skip, [](Rgb c) { return std::abs(c.r - 0.3f) < 0.05f && std::abs(c.b - 0.38f) < 0.05f; }), 0.3f);
 }
@@ -215,9 +215,9 @@ TEST_F(ScreenshotTest, AHeldJoystickShowsItsKnobWhereTheFingerIs) {
   const auto& p = held.picture;
   ASSERT_FALSE(p.rgb.empty());
   auto light = [](Rgb c) { return c.r > 0.9f && c.g > 0.9f && c.b > 0.9f; };
-  const render::UiFrame knob{{940, 480}, {1, 1}, {40, 40}};  // around 960,500
+  const eng::UiFrame knob{{940, 480}, {1, 1}, {40, 40}};  // around 960,500
   EXPECT_GT(Share(p, knob, light), 0.9f);
-  const render::UiFrame untouched{{1000, 600}, {1, 1}, {40, 40}};  // below the base ring
+  const eng::UiFrame untouched{{1000, 600}, {1, 1}, {40, 40}};  // below the base ring
   EXPECT_LT(Share(p, untouched, light), 0.1f);
 }
 
@@ -245,8 +245,8 @@ protected:
     return r;
   }
   // The screen-space frames of the interface's top-level elements that are showing.
-  std::vector<std::pair<std::string, render::UiFrame>> HudRegions() {
-    std::vector<std::pair<std::string, render::UiFrame>> out;
+  std::vector<std::pair<std::string, eng::UiFrame>> HudRegions() {
+    std::vector<std::pair<std::string, eng::UiFrame>> out;
     const eng::GameObject* hud = scene.FindPath("HUD");
     for (const eng::GameObject* child : hud->transform.Children())
       if (child->IsActive() && child->GetComponent<eng::Rect>())
@@ -256,13 +256,13 @@ protected:
   // Every button showing, with its size in reference pixels.
   std::vector<std::pair<std::string, Vec2>> Buttons() {
     std::vector<std::pair<std::string, Vec2>> out;
-    for (const eng::Canvas* canvas : render::RootCanvases(scene, false))
-      render::VisitCanvas(canvas->Owner(), render::ScreenFrame(Size()), [&](const eng::GameObject& o, const render::UiFrame& f) {
-        if (o.GetComponent<eng::Button>()) out.emplace_back(o.Path(), (f.Max() - f.Min()) / render::HudScale(Size()));
+    for (const eng::Canvas* canvas : eng::RootCanvases(scene, false))
+      eng::VisitCanvas(canvas->Owner(), eng::ScreenFrame(Size()), [&](const eng::GameObject& o, const eng::UiFrame& f) {
+        if (o.GetComponent<eng::Button>()) out.emplace_back(o.Path(), (f.Max() - f.Min()) / eng::HudScale(Size()));
       });
     return out;
   }
-  void ExpectOnScreen(const render::UiFrame& f, const std::string& what) {
+  void ExpectOnScreen(const eng::UiFrame& f, const std::string& what) {
     EXPECT_GE(f.Min().x, 0.0f) << what;
     EXPECT_GE(f.Min().y, 0.0f) << what;
     EXPECT_LE(f.Max().x, Size().x) << what;
@@ -270,7 +270,7 @@ protected:
   }
 };
 
-bool Overlap(const render::UiFrame& a, const render::UiFrame& b) {
+bool Overlap(const eng::UiFrame& a, const eng::UiFrame& b) {
   return a.Min().x < b.Max().x && b.Min().x < a.Max().x && a.Min().y < b.Max().y && b.Min().y < a.Max().y;
 }
 
@@ -311,9 +311,9 @@ TEST_P(LevelShots, TheHudStaysOnScreenApartAndLargeEnoughToTouch) {
 TEST_P(LevelShots, TheSettingsPanelShowsPlayersTheirSettingsAndDevelopersTheirTools) {
   scene.FindPath("HUD/SettingsPanel")->SetActive(true);
   auto texts = [&] {
-    std::vector<std::pair<std::string, render::UiFrame>> out;
-    for (const eng::Canvas* canvas : render::RootCanvases(scene, false))
-      render::VisitCanvas(canvas->Owner(), render::ScreenFrame(Size()), [&](const eng::GameObject& o, const render::UiFrame& f) {
+    std::vector<std::pair<std::string, eng::UiFrame>> out;
+    for (const eng::Canvas* canvas : eng::RootCanvases(scene, false))
+      eng::VisitCanvas(canvas->Owner(), eng::ScreenFrame(Size()), [&](const eng::GameObject& o, const eng::UiFrame& f) {
         if (const auto* t = o.GetComponent<eng::Text>()) out.emplace_back(t->text, f);
       });
     return out;
@@ -327,10 +327,10 @@ TEST_P(LevelShots, TheSettingsPanelShowsPlayersTheirSettingsAndDevelopersTheirTo
     return out;
   };
   EXPECT_EQ(developerTexts(), std::vector<std::string>{}) << "developer controls shown to a player";
-  const render::UiFrame panel = FrameOf("HUD/SettingsPanel", Size());
+  const eng::UiFrame panel = FrameOf("HUD/SettingsPanel", Size());
   ExpectOnScreen(panel, "settings panel");
-  const render::UiFrame sound = FrameOf("HUD/SettingsPanel/Sound", Size());
-  const render::UiFrame vibration = FrameOf("HUD/SettingsPanel/Vibration", Size());
+  const eng::UiFrame sound = FrameOf("HUD/SettingsPanel/Sound", Size());
+  const eng::UiFrame vibration = FrameOf("HUD/SettingsPanel/Vibration", Size());
   EXPECT_TRUE(sound.Max().y <= vibration.Min().y || vibration.Max().y <= sound.Min().y) << "sound and vibration share a row";
   bool paused = false;
   for (const auto& [text, frame] : texts())
@@ -348,7 +348,7 @@ TEST_P(LevelShots, TheSettingsPanelShowsPlayersTheirSettingsAndDevelopersTheirTo
   for (game::SaveManager* saves : scene.FindAll<game::SaveManager>()) saves->SetDataFolder(folder);
   scene.Step(0.0f);
   EXPECT_GE(developerTexts().size(), 6u) << "three banner buttons, two full-screen ad buttons, saving a recording";
-  const render::UiFrame tools = FrameOf(settings->developerControls->Path(), Size());
+  const eng::UiFrame tools = FrameOf(settings->developerControls->Path(), Size());
   ExpectOnScreen(tools, "developer controls");
   EXPECT_FALSE(Overlap(tools, panel));
   size_t toolButtons = 0;
@@ -371,16 +371,16 @@ TEST_P(LevelShots, NoSignCoversTheCookAtTheGrillOrTheSellStation) {
     ASSERT_NE(at, std::string::npos) << shot.output;
     ASSERT_EQ(std::sscanf(shot.output.c_str() + at, "cook at %f %f %f %f", &chestX, &chestY, &headX, &headY), 4);
     // Framed on the restaurant: past its walls lies the lawn, never the sky.
-    EXPECT_LT(Share(shot.picture, render::ScreenFrame(Size()),
+    EXPECT_LT(Share(shot.picture, eng::ScreenFrame(Size()),
                     [](Rgb c) { return std::abs(c.r - 0.55f) < 0.03f && std::abs(c.g - 0.75f) < 0.03f && std::abs(c.b - 0.9f) < 0.03f; }),
               0.002f)
         << moment << ": sky in the picture";
     // The signs are there to see, just not over the cook.
-    EXPECT_GT(Changed(shot.picture, bare.picture, render::ScreenFrame(Size())), 0.001f) << moment << ": no signs";
-    const float r = std::max(2.0f, 4.0f * render::HudScale(Size()));
+    EXPECT_GT(Changed(shot.picture, bare.picture, eng::ScreenFrame(Size())), 0.001f) << moment << ": no signs";
+    const float r = std::max(2.0f, 4.0f * eng::HudScale(Size()));
     for (const Vec2 p : {Vec2(chestX, chestY), Vec2(headX, headY)}) {
       ASSERT_TRUE(p.x - r >= 0 && p.y - r >= 0 && p.x + r < Size().x && p.y + r < Size().y) << moment << " off screen";
-      const render::UiFrame box{p - Vec2(r), Vec2(1.0f), Vec2(2.0f * r)};
+      const eng::UiFrame box{p - Vec2(r), Vec2(1.0f), Vec2(2.0f * r)};
       EXPECT_LT(Changed(shot.picture, bare.picture, box), 0.05f) << moment << ": a sign covers the cook at " << p.x << "," << p.y;
     }
   }
@@ -400,14 +400,14 @@ TEST_P(LevelShots, APadLightsUpWithTheCookOnItAndTheRingAtHisFeetShowsOverIt) {
     ASSERT_EQ(std::sscanf(shot.output.c_str() + at, "pad at %f %f %f %f ring at %f %f", &lo.x, &lo.y, &hi.x, &hi.y,
                           &ring.x, &ring.y),
               6);
-    const render::UiFrame pad{lo, Vec2(1.0f), hi - lo};
+    const eng::UiFrame pad{lo, Vec2(1.0f), hi - lo};
     const float share = Share(shot.picture, pad, lit);
     if (moment == "pad-on") {
       EXPECT_GT(share, 0.08f) << "the pad does not light up with the cook on it";
     } else {
       EXPECT_LT(share, 0.01f) << "the pad lights up with the cook short of it";
     }
-    const float r = std::max(2.0f, 3.0f * render::HudScale(Size()));
+    const float r = std::max(2.0f, 3.0f * eng::HudScale(Size()));
     EXPECT_GT(Share(shot.picture, {ring - Vec2(r), Vec2(1.0f), Vec2(2.0f * r)}, light), 0.1f)
         << moment << ": no ring at the cook's feet at " << ring.x << "," << ring.y;
   }
@@ -422,7 +422,7 @@ TEST_P(LevelShots, AGuideOutOfSightHasItsArrowAtTheScreensEdge) {
   const size_t at = shot.output.find("edge arrow at ");
   ASSERT_NE(at, std::string::npos) << "no edge arrow for a guide out of sight\n" << shot.output;
   ASSERT_EQ(std::sscanf(shot.output.c_str() + at, "edge arrow at %f %f %f", &x, &y, &side), 3);
-  const render::UiFrame box{Vec2(x, y) - Vec2(0.3f * side), Vec2(1.0f), Vec2(0.6f * side)};
+  const eng::UiFrame box{Vec2(x, y) - Vec2(0.3f * side), Vec2(1.0f), Vec2(0.6f * side)};
   const float yellow = Share(shot.picture, box, [](Rgb c) { return c.r > 0.85f && c.g > 0.6f && c.g < 0.92f && c.b < 0.35f; });
   EXPECT_GT(yellow, 0.2f) << "at " << x << "," << y;
 }
@@ -437,15 +437,15 @@ TEST(LevelSigns, AMachinesStatusSignShowsItsIconMaxAndProgressApart) {
   for (const char* status : {"GrillStation/Grill/Status", "SodaMachine/Status", "FriesMachine/Status"}) {
     const eng::GameObject* sign = scene.FindPath(status);
     ASSERT_NE(sign, nullptr) << status;
-    std::map<std::string, render::UiFrame> parts;
-    const std::function<void(const eng::GameObject&, render::UiFrame)> visit = [&](const eng::GameObject& o, render::UiFrame f) {
+    std::map<std::string, eng::UiFrame> parts;
+    const std::function<void(const eng::GameObject&, eng::UiFrame)> visit = [&](const eng::GameObject& o, eng::UiFrame f) {
       for (const eng::GameObject* child : o.transform.Children()) {
-        const render::UiFrame cf = render::ChildFrame(f, *child);
+        const eng::UiFrame cf = eng::ChildFrame(f, *child);
         if (child->transform.Parent() == sign) parts[child->Name()] = cf;
         visit(*child, cf);
       }
     };
-    const render::UiFrame root = render::WorldCanvasFrame(*sign);
+    const eng::UiFrame root = render::WorldCanvasFrame(*sign);
     visit(*sign, root);
     ASSERT_EQ(parts.size(), 3u) << status;
     // The menu board on the back wall hangs between the machines' signs, not behind one.

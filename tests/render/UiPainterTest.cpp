@@ -140,7 +140,7 @@ TEST_F(UiPainterTest, TextStaysInsideANarrowRectangle) {
   auto& text = o.AddComponent<eng::Text>();
   text.text = "A long price label";
   text.fontSize = 40.0f;
-  render::UiFrame frame{{100, 100}, {1, 1}, {120, 60}};
+  eng::UiFrame frame{{100, 100}, {1, 1}, {120, 60}};
   painter.DrawText(text, frame);
   // Glyph quads carry a few pixels of distance-field margin beyond the ink.
   const float margin = render::Font::kSdfPadding * text.fontSize / render::Font::kBakeSize;

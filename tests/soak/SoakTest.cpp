@@ -7,8 +7,8 @@
 //   RESTAURANT_SOAK_HOURS=24 build/tests/test_soak
 // which checks every game hour and prints the figures of each.
 #include "app/headless/HeadlessRunner.h"
-#include "app/program/AllComponents.h"
-#include "app/program/GameSession.h"
+#include "app/core/AllComponents.h"
+#include "app/core/GameSession.h"
 #include "engine/core/Log.h"
 #include "engine/scene/Scene.h"
 #include "engine/storage/TempFolder.h"

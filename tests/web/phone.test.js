@@ -19,7 +19,7 @@ const find = (s, name) => {
 };
 // Where a hidden element at the top of the interface would be (the ad offer shows only
 // once an ad has loaded, minutes into a game): its Rect in the level file, placed in the
-// safe area as the game places it (render/UiLayout.h), in the picture's pixels.
+// safe area as the game places it (engine/ui/UiLayout.h), in the picture's pixels.
 const level = JSON.parse(require('node:fs').readFileSync(require('node:path').join(h.root, 'scenes', 'restaurant.json')));
 function hiddenRect(s, name) {
   const hud = level.objects.find((o) => o.name === 'HUD');

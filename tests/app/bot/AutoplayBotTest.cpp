@@ -1,7 +1,7 @@
 // The bot on a small floor: it walks round a wall to the starting money and to the pay
 // point it can afford, only ever through the joystick, whichever way the camera looks.
 #include "app/bot/AutoplayBot.h"
-#include "app/program/GameSession.h"
+#include "app/core/GameSession.h"
 #include "engine/core/Log.h"
 #include "engine/input/Joystick.h"
 #include "engine/scene/Scene.h"

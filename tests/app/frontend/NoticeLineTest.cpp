@@ -34,7 +34,7 @@ TEST(NoticeLine, ShowsTheSaveManagersNewestNoticeOnceUntilClickedAway) {
   EXPECT_TRUE(notice.Shown()) << "it stays until the player has seen it";
 
   const eng::Vec2 size(1280.0f, 720.0f);
-  const render::UiFrame frame = notice.Frame(size);
+  const eng::UiFrame frame = notice.Frame(size);
   EXPECT_FALSE(notice.Click(frame.Max() + eng::Vec2(1.0f), size)) << "a press beside it is the game's";
   EXPECT_TRUE(notice.Shown());
   EXPECT_TRUE(notice.Click((frame.Min() + frame.Max()) * 0.5f, size));
@@ -74,7 +74,7 @@ TEST(NoticeLine, ItsLinesFitThePanelOnEveryScreen) {
       joined += (joined.empty() ? "" : " ") + line;
     }
     EXPECT_EQ(joined + " ", text.substr(0, text.size()) + " ") << "no word is lost or broken";
-    const render::UiFrame frame = notice.Frame(size);
+    const eng::UiFrame frame = notice.Frame(size);
     EXPECT_GE(frame.Min().x, 0.0f);
     EXPECT_GE(frame.Min().y, 0.0f);
     EXPECT_LE(frame.Max().x, size.x);

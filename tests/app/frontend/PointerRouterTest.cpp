@@ -1,8 +1,5 @@
 #include "app/frontend/PointerRouter.h"
-#include "app/program/GameSession.h"
-
-#include "render/AdOverlay.h"
-#include "render/UiLayout.h"
+#include "app/core/GameSession.h"
 
 #include "engine/ads/TestAdService.h"
 #include "engine/input/Camera.h"
@@ -11,10 +8,12 @@
 #include "engine/physics/Collider.h"
 #include "engine/scene/Scene.h"
 #include "engine/storage/TempFolder.h"
+#include "engine/ui/AdOverlay.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Rect.h"
+#include "engine/ui/UiLayout.h"
 #include "game/effects/RotatingObject.h"
 
 #include <gtest/gtest.h>
@@ -166,9 +165,9 @@ TEST(PointerRouterLevel, ADragThatStartsOnTheAdOfferWalksTheCook) {
   ASSERT_NE(offer, nullptr);
   offer->SetActive(true);
   Vec2 at{0.0f};
-  for (const eng::Canvas* canvas : render::RootCanvases(scene, false))
-    render::VisitCanvas(canvas->Owner(), render::SafeScreenFrame(scene, kScreen),
-                        [&](const eng::GameObject& o, const render::UiFrame& f) {
+  for (const eng::Canvas* canvas : eng::RootCanvases(scene, false))
+    eng::VisitCanvas(canvas->Owner(), eng::SafeScreenFrame(scene, kScreen),
+                        [&](const eng::GameObject& o, const eng::UiFrame& f) {
                           if (&o == offer) at = 0.5f * (f.Min() + f.Max());
                         });
   ASSERT_GT(at.x, 0.5f * kScreen.x) << "the offer is on the right";
@@ -281,7 +280,7 @@ TEST_F(PointerRouterTest, TheTestAdTakesEveryTapWhileItIsOnScreen) {
   EXPECT_EQ(clicks, 0);
 
   // Close only counts once the ad has run its length; Skip works at once, until then.
-  const render::AdOverlay overlay = render::AdOverlay::For(scene, kScreen);
+  const eng::AdOverlay overlay = eng::AdOverlay::For(scene, kScreen);
   const Vec2 close = (overlay.close.Min() + overlay.close.Max()) * 0.5f;
   const Vec2 skip = (overlay.skip.Min() + overlay.skip.Max()) * 0.5f;
   router.Down(scene, 1, close, kScreen);

@@ -1,7 +1,7 @@
 // The check mode: quiet over a real game, one line when a station's belief parts from its
 // volume's pairs or fixed steps stop, and one line when they agree again.
 #include "app/headless/HeadlessRunner.h"
-#include "app/program/GameSession.h"
+#include "app/core/GameSession.h"
 #include "app/session/CheckMode.h"
 #include "engine/core/Log.h"
 #include "engine/physics/Collider.h"

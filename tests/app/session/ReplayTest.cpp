@@ -5,7 +5,7 @@
 #include "app/bot/AutoplayBot.h"
 #include "app/bot/GameTally.h"
 #include "app/headless/HeadlessRunner.h"
-#include "app/program/GameSession.h"
+#include "app/core/GameSession.h"
 #include "app/session/CheckMode.h"
 #include "app/session/SessionRecorder.h"
 #include "app/session/SessionReplayer.h"

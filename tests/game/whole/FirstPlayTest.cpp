@@ -4,7 +4,7 @@
 // dirty chair) and then at the first hire to buy, by way of the loop while the wallet
 // cannot pay for it; the ground arrow follows it. And every
 // chair can be walked into, with the stick or with the keys' eight directions.
-#include "app/program/GameSession.h"
+#include "app/core/GameSession.h"
 #include "engine/input/Joystick.h"
 #include "engine/nav/NavWorld.h"
 #include "engine/physics/Collider.h"

@@ -3,7 +3,7 @@
 // loop that earns (the money pile, the sell station, the feeder, the machine), with the
 // coins still missing on the screen; and, while customers wait for a chair, to the dirty
 // chair nearest the cook, also after the first-play guide is over.
-#include "app/program/GameSession.h"
+#include "app/core/GameSession.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/Scene.h"

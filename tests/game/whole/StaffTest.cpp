@@ -2,7 +2,7 @@
 // did, hires come back from the save, and a restaurant with everything bought runs itself
 // with nobody steering.
 #include "app/headless/HeadlessRunner.h"
-#include "app/program/GameSession.h"
+#include "app/core/GameSession.h"
 #include "engine/core/Log.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/Scene.h"

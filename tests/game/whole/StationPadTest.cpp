@@ -3,7 +3,7 @@
 // volume, so that standing on what is drawn is standing in the station; each mark lights
 // up the frame the cook's body enters the volume and goes out the frame it leaves; and
 // every pay point's label shows what it buys and for which machine.
-#include "app/program/GameSession.h"
+#include "app/core/GameSession.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
@@ -136,10 +136,10 @@ protected:
   void AddMarkings(const eng::GameObject& canvasObject, std::vector<Mark>& out) {
     const eng::Canvas& canvas = *canvasObject.GetComponent<eng::Canvas>();
     const float perPixel = 1.0f / canvas.pixelsPerUnit;
-    const render::UiFrame root = render::WorldCanvasFrame(canvasObject);
+    const eng::UiFrame root = render::WorldCanvasFrame(canvasObject);
     const Vec3 right = canvasObject.transform.Right() * perPixel, down = -canvasObject.transform.Up() * perPixel;
     const Vec3 origin = canvasObject.transform.Position() - right * (0.5f * root.size.x) - down * (0.5f * root.size.y);
-    auto add = [&](const eng::GameObject& o, const render::UiFrame& f) {
+    auto add = [&](const eng::GameObject& o, const eng::UiFrame& f) {
       const eng::Image* image = o.GetComponent<eng::Image>();
       if (!image || image->color.a <= 0.0f) return;
       Mark m{&o, o.Path(), {}};
@@ -158,7 +158,7 @@ protected:
       out.push_back(m);
     };
     add(canvasObject, root);
-    render::VisitCanvas(canvasObject, root, add);
+    eng::VisitCanvas(canvasObject, root, add);
   }
 
   TempFolder folder;

@@ -2,8 +2,8 @@
 // road and the money's road end to end, the save file they leave, the next launch that
 // starts from it, and runs that repeat exactly.
 #include "app/headless/HeadlessRunner.h"
-#include "app/program/AllComponents.h"
-#include "app/program/GameSession.h"
+#include "app/core/AllComponents.h"
+#include "app/core/GameSession.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/Log.h"
 #include "engine/input/Joystick.h"

@@ -1,4 +1,4 @@
-#include "app/program/BuildInfo.h"
+#include "app/core/BuildInfo.h"
 
 #include "BuildVersion.h"
 

@@ -1,4 +1,4 @@
-#include "app/program/GamePace.h"
+#include "app/core/GamePace.h"
 
 namespace app {
 

@@ -1,4 +1,4 @@
-#include "app/program/GameLoop.h"
+#include "app/frontend/GameLoop.h"
 
 #include "app/session/SessionRecorder.h"
 

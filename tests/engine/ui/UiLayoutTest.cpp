@@ -1,4 +1,4 @@
-#include "render/UiLayout.h"
+#include "engine/ui/UiLayout.h"
 
 #include "engine/input/Input.h"
 #include "engine/scene/Scene.h"
@@ -30,7 +30,7 @@ TEST_P(ChildFrameTest, PlacesByAnchorPivotAndScale) {
   rect.anchoredPosition = c.position;
   rect.size = c.size;
   o.transform.SetLocalScale({c.scale.x, c.scale.y, 1.0f});
-  const render::UiFrame f = render::ChildFrame(render::ScreenFrame({1280, 720}), o);
+  const eng::UiFrame f = eng::ChildFrame(eng::ScreenFrame({1280, 720}), o);
   EXPECT_NEAR(f.Min().x, c.min.x, 1e-3f);
   EXPECT_NEAR(f.Min().y, c.min.y, 1e-3f);
   EXPECT_NEAR(f.Max().x, c.max.x, 1e-3f);
@@ -47,9 +47,9 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<PlaceCase>& i) { return std::string(i.param.name); });
 
 TEST(UiLayout, ReferencePixelsFollowTheShortSide) {
-  EXPECT_FLOAT_EQ(render::HudScale({1280, 720}), 1.0f);
-  EXPECT_FLOAT_EQ(render::HudScale({1080, 1920}), 1.5f);
-  const render::UiFrame portrait = render::ScreenFrame({1080, 1920});
+  EXPECT_FLOAT_EQ(eng::HudScale({1280, 720}), 1.0f);
+  EXPECT_FLOAT_EQ(eng::HudScale({1080, 1920}), 1.5f);
+  const eng::UiFrame portrait = eng::ScreenFrame({1080, 1920});
   EXPECT_FLOAT_EQ(portrait.size.x, 720.0f);
   EXPECT_FLOAT_EQ(portrait.size.y, 1280.0f);
   EXPECT_FLOAT_EQ(portrait.Max().y, 1920.0f);
@@ -67,10 +67,10 @@ TEST(UiLayout, ChildrenFollowAScaledParent) {
   cr.anchor = cr.pivot = {1, 1};
   cr.size = {10, 10};
   auto& plain = scene.CreateObject("Plain", &child);  // no Rect: the parent's rectangle
-  const render::UiFrame screen = render::ScreenFrame({1280, 720});
-  const render::UiFrame p = render::ChildFrame(screen, panel);
-  const render::UiFrame c = render::ChildFrame(p, child);
-  const render::UiFrame n = render::ChildFrame(c, plain);
+  const eng::UiFrame screen = eng::ScreenFrame({1280, 720});
+  const eng::UiFrame p = eng::ChildFrame(screen, panel);
+  const eng::UiFrame c = eng::ChildFrame(p, child);
+  const eng::UiFrame n = eng::ChildFrame(c, plain);
   EXPECT_EQ(c.Min(), Vec2(380, 180));
   EXPECT_EQ(c.Max(), Vec2(400, 200));
   EXPECT_EQ(n.Min(), c.Min());
@@ -94,7 +94,7 @@ protected:
     c.worldSpace = world;
     return o;
   }
-  eng::Button* At(Vec2 p) { return render::ButtonAt(scene, {1280, 720}, p); }
+  eng::Button* At(Vec2 p) { return eng::ButtonAt(scene, {1280, 720}, p); }
   eng::Scene scene;
 };
 
@@ -134,7 +134,7 @@ TEST_F(ButtonAtTest, ButtonsAreLaidOutInsideTheSafeArea) {
   r.size = {84, 84};
   auto& gearButton = gear.AddComponent<eng::Button>();
   scene.GetInput().safeArea = {40, 100, 60, 30};
-  const render::UiFrame safe = render::SafeScreenFrame(scene, {1280, 720});
+  const eng::UiFrame safe = eng::SafeScreenFrame(scene, {1280, 720});
   EXPECT_EQ(safe.origin, Vec2(40, 100));
   EXPECT_EQ(safe.scale, Vec2(1));
   EXPECT_EQ(safe.Max(), Vec2(1220, 690));
@@ -142,7 +142,7 @@ TEST_F(ButtonAtTest, ButtonsAreLaidOutInsideTheSafeArea) {
   EXPECT_EQ(At({70, 130}), &wallet);
   EXPECT_EQ(At({1250, 690}), nullptr) << "the gear is under the corner";
   EXPECT_EQ(At({1190, 660}), &gearButton);
-  EXPECT_EQ(render::ScreenFrame({1280, 720}).origin, Vec2(0)) << "the whole screen is still the whole screen";
+  EXPECT_EQ(eng::ScreenFrame({1280, 720}).origin, Vec2(0)) << "the whole screen is still the whole screen";
 }
 
 }  // namespace

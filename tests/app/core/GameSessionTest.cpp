@@ -1,7 +1,7 @@
 // Setting up a game: the level file, the data folder the save and the preferences go
 // to, a new game on request, the seeded random numbers.
-#include "app/program/GameLoop.h"
-#include "app/program/GameSession.h"
+#include "app/frontend/GameLoop.h"
+#include "app/core/GameSession.h"
 #include "engine/core/Random.h"
 #include "engine/scene/Scene.h"
 #include "engine/storage/TempFolder.h"

@@ -1,4 +1,4 @@
-#include "app/program/CommandLine.h"
+#include "app/core/CommandLine.h"
 
 #include <fmt/format.h>
 

@@ -1,6 +1,6 @@
 // The pace of headless runs and replays: frames are due as real time times the speed
 // covers them, a slow stretch is made up, and speed 0 holds nothing back.
-#include "app/program/GamePace.h"
+#include "app/core/GamePace.h"
 
 #include <gtest/gtest.h>
 

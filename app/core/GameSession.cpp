@@ -1,7 +1,7 @@
-#include "app/program/GameSession.h"
+#include "app/core/GameSession.h"
 
-#include "app/program/AllComponents.h"
-#include "app/session/Recording.h"
+#include "app/core/AllComponents.h"
+#include "engine/core/Fnv1a.h"
 #include "engine/core/Random.h"
 #include "engine/scenefile/SceneLoader.h"
 #include "engine/storage/AtomicFile.h"
@@ -32,6 +32,8 @@ std::string GameSession::Clock(double gameSeconds) {
   const auto whole = static_cast<long long>(std::floor(gameSeconds));
   return fmt::format("{}:{:02}", whole / 60, whole % 60);
 }
+
+uint64_t GameSession::LevelHash(const std::string& bytes) { return eng::Fnv1a::Of(bytes); }
 
 int64_t GameSession::WallClock() {
   return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
@@ -71,7 +73,7 @@ bool GameSession::Open(const SessionOptions& options, std::string& error) {
   scene_->SetAdService(ads_);
   scenePath_ = options.scene.empty() ? DefaultScenePath() : options.scene;
   if (const std::optional<std::string> level = eng::AtomicFile::Read(scenePath_, nullptr, nullptr, eng::SceneLoader::kLargestLevel))
-    levelHash_ = Recording::LevelHash(*level);
+    levelHash_ = LevelHash(*level);
   if (!eng::SceneLoader::LoadFile(*scene_, scenePath_, error)) return false;
 
   // The save manager loads at its first frame, so it learns its folder now.

@@ -59,6 +59,8 @@ public:
   // of the level file's bytes, the save file and the preferences file as they were
   // before the first frame (none: not there), and the wall clock it was given.
   uint64_t LevelHash() const { return levelHash_; }
+  // FNV-1a 64 of a level file's bytes.
+  static uint64_t LevelHash(const std::string& bytes);
   const std::optional<std::string>& StartingSave() const { return startingSave_; }
   const std::optional<std::string>& StartingPreferences() const { return startingPreferences_; }
   const std::optional<int64_t>& StartedAt() const { return startedAt_; }
