@@ -71,9 +71,5 @@ std::vector<UiFrame> HudPanels(const eng::Scene& scene, Vec2 screenSize);
 // Those anchored to the screen's top edge (the wallet, the gear, the slot of the page's
 // full-screen button, the bonus timer when it shows).
 std::vector<UiFrame> TopPanels(const eng::Scene& scene, Vec2 screenSize);
-// Every drawn panel of the interface that is up (those above and the ad offer, a panel
-// opened over the game), in screen pixels.
-std::vector<UiFrame> HudPanels(const eng::Scene& scene, Vec2 screenSize);
-
 
 }  // namespace render
