@@ -2,8 +2,8 @@
 // for and of every one it writes. Appends to $KILL_TEST_JOURNAL one line per event about a
 // file named "savegame.json":
 //   asked <FNV-1a 64 hash of its bytes, 16 hex digits> <size> <its "playerMoney"> <seconds since 1970>
-//     when the game hands a new save to its writer (eng_atomic_file_handed_over, which
-//     the game calls when a library defines it), on the frame's thread;
+//     when the game hands a new save to its writer (the listener this library sets with
+//     eng_atomic_file_listen, which the game exports, when it is loaded), on the frame's thread;
 //   wrote <hash> <size> <playerMoney> <seconds>
 //     when the writer renames the new file over the old one, just before the rename.
 // Each line goes out with a single write(2), so it reaches the journal whole or not at
@@ -68,7 +68,7 @@ static struct Digest Empty(void) {
   return d;
 }
 
-void eng_atomic_file_handed_over(const char* path, const char* data, size_t size) {
+static void HandedOver(const char* path, const char* data, size_t size) {
   if (!EndsWithSaveName(path)) return;
   struct Digest d = Empty();
   Add(&d, data, size);
@@ -90,11 +90,17 @@ static void NoteFile(const char* file) {
   Note("wrote", &d);
 }
 
+// The game's hook for this journal; weak, so that a process without it loads the library
+// too (and the journal then holds no "asked" lines, which the check finds).
+extern void eng_atomic_file_listen(void (*listener)(const char* path, const char* data, size_t size))
+    __attribute__((weak));
+
 // Looked up as the library loads, before the game has threads that rename files.
 static int (*realRename)(const char*, const char*) = NULL;
 
-__attribute__((constructor)) static void FindRename(void) {
+__attribute__((constructor)) static void Start(void) {
   realRename = (int (*)(const char*, const char*))dlsym(RTLD_NEXT, "rename");
+  if (eng_atomic_file_listen) eng_atomic_file_listen(HandedOver);
 }
 
 int rename(const char* from, const char* to) {

@@ -3,28 +3,24 @@
 #include "engine/storage/AtomicFile.h"
 
 #include <algorithm>
+#include <atomic>
 #include <utility>
 
-#ifndef __EMSCRIPTEN__
-#include <dlfcn.h>
-#endif
+namespace {
+
+std::atomic<eng::HandOverListener> handOverListener{nullptr};
+
+}  // namespace
+
+extern "C" void eng_atomic_file_listen(eng::HandOverListener listener) { handOverListener.store(listener); }
 
 namespace eng {
 namespace {
 
-using HandOverListener = void (*)(const char* path, const char* data, std::size_t size);
-
-// Tells the listener a preloaded library defines (looked up once; none in the browser) of
-// a version, before the version is handed over: it hears of a version before its file.
+// Tells the listener, if one was set, of a version before the version is handed over: it
+// hears of a version before its file.
 void Announce(const std::filesystem::path& path, const std::string& contents) {
-#ifndef __EMSCRIPTEN__
-  static const HandOverListener listener =
-      reinterpret_cast<HandOverListener>(::dlsym(RTLD_DEFAULT, "eng_atomic_file_handed_over"));
-  if (listener) listener(path.c_str(), contents.data(), contents.size());
-#else
-  (void)path;
-  (void)contents;
-#endif
+  if (const HandOverListener listener = handOverListener.load()) listener(path.c_str(), contents.data(), contents.size());
 }
 
 }  // namespace

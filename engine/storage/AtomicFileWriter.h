@@ -21,10 +21,10 @@
 // threads: there what waits is written when the owner calls Pump (once a frame) and the
 // interval has passed, so the versions handed over until then make one write.
 //
-// A library preloaded into the process may define
-//   extern "C" void eng_atomic_file_handed_over(const char* path, const char* data, size_t size);
-// it is then called, on the caller's thread, with every version handed over (the kill
-// test keeps its journal of the saves the game asked for with it).
+// A library preloaded into the game may set a listener with eng_atomic_file_listen (the
+// game exports that one function for it and sets none itself); the listener is then
+// called, on the caller's thread, with every version handed over (the kill test keeps its
+// journal of the saves the game asked for with it).
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
@@ -34,6 +34,15 @@
 #include <optional>
 #include <string>
 #include <thread>
+
+namespace eng {
+
+using HandOverListener = void (*)(const char* path, const char* data, std::size_t size);
+
+}  // namespace eng
+
+// Sets the listener every writer tells of the versions handed over to it (nullptr: none).
+extern "C" void eng_atomic_file_listen(eng::HandOverListener listener);
 
 namespace eng {
 

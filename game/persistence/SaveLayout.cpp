@@ -4,7 +4,6 @@
 
 #include "engine/core/Log.h"
 #include "engine/scene/Scene.h"
-#include "game/money/MoneyManager.h"
 #include "game/money/MoneyPile.h"
 #include "game/persistence/ObjectStateManager.h"
 #include "game/persistence/RestoreByName.h"
@@ -17,31 +16,15 @@
 #include <fmt/format.h>
 
 #include <cstdint>
-#include <iterator>
 
 namespace game {
 namespace {
 
 // The wallet: whole coins, written as a JSON integer so that no coin is lost.
 
-std::optional<int64_t> CollectWallet(const SaveManager& saves) {
-  const MoneyManager* wallet = saves.GetScene().FindFirst<MoneyManager>();
-  if (!wallet) {
-    saves.ErrorOnce("MoneyManager component not found.");
-    return 0;
-  }
-  return wallet->playerMoney;
-}
+std::optional<int64_t> CollectWallet(const SaveManager& saves) { return saves.GetPlayerMoney(); }
 
-void RestoreWallet(SaveManager& saves, int64_t money) {
-  // The wallet shows the amount at its own first frame, which comes after this load.
-  MoneyManager* wallet = saves.GetScene().FindFirst<MoneyManager>();
-  if (!wallet) {
-    saves.ErrorOnce("MoneyManager component not found in the scene.");
-    return;
-  }
-  wallet->playerMoney = static_cast<int>(money);
-}
+void RestoreWallet(SaveManager& saves, int64_t money) { saves.RestorePlayerMoney(static_cast<int>(money)); }
 
 // When the game stood and what its staff earns an hour, for what the restaurant earns
 // while the game is closed. A scene without AwayEarnings keeps neither.
@@ -66,38 +49,20 @@ void RestoreEarningRate(SaveManager& saves, int64_t ratePerHour) {
     away->RestoreRatePerHour(static_cast<int>(ratePerHour));
 }
 
-// The capacity of the three production machines, grill first, by the save manager's
-// references (named as its fields are).
-
-constexpr const char* kMachineIds[] = {"burgerMachine", "sodaMachine", "friesMachine"};
-eng::Ref<BurgerMaker> SaveManager::* const kMachines[] = {&SaveManager::burgerMachine, &SaveManager::sodaMachine,
-                                                         &SaveManager::friesMachine};
-static_assert(std::size(kMachineIds) == std::size(kMachines));
+// The capacity of the three production machines, grill first.
 
 bool CollectMachines(const SaveManager& saves, std::vector<SavedRecord>& records) {
-  for (size_t i = 0; i < std::size(kMachines); ++i) {
-    const eng::Ref<BurgerMaker>& machine = saves.*kMachines[i];
-    if (!machine) {
-      saves.ErrorOnce(fmt::format("SaveManager: {} is not set; the game is not saved.", kMachineIds[i]));
-      return false;
-    }
-    records.push_back({kMachineIds[i], machine->maxBurgers});
-  }
+  const std::optional<std::vector<MachineData>> machines = saves.GetMachineData();
+  if (!machines) return false;
+  for (const MachineData& machine : *machines) records.push_back({machine.machineId, machine.maxSpawn});
   return true;
 }
 
 bool RestoreMachines(SaveManager& saves, const std::vector<SavedRecord>& records) {
-  for (const SavedRecord& record : records) {
-    const auto id = std::find(std::begin(kMachineIds), std::end(kMachineIds), record.name);
-    if (id == std::end(kMachineIds)) continue;  // not one of ours: the reader has warned
-    eng::Ref<BurgerMaker>& machine = saves.*kMachines[id - std::begin(kMachineIds)];
-    if (!machine) {
-      saves.ErrorOnce(fmt::format("SaveManager: {} is not set; the rest of the saved game is not restored.", record.name));
-      return false;
-    }
-    machine->maxBurgers = record.value;
-  }
-  return true;
+  std::vector<MachineData> machines;
+  machines.reserve(records.size());
+  for (const SavedRecord& record : records) machines.push_back({record.name, record.value});
+  return saves.RestoreMachineStates(machines);
 }
 
 // The active flags of the objects the registries list, registry by registry. Every
@@ -205,7 +170,7 @@ const SavedList kLists[] = {
      .nameKey = "machineId",
      .valueKey = "maxSpawn",
      .kind = "machine",
-     .names = kMachineIds,
+     .names = SaveManager::kMachineIds,
      .unknownName = "Machine '{}' of the saved game ({}) is not in the scene; its capacity is not restored.",
      .most = BurgerMaker::kLargestCapacity,
      .aboveMost = "Machine '{}': the saved game gives it a capacity of {}, more than a machine holds; it holds {}.",
@@ -240,15 +205,15 @@ std::span<const SavedAmount> SaveLayout::Amounts() { return kAmounts; }
 
 std::span<const SavedList> SaveLayout::Lists() { return kLists; }
 
-std::optional<SavedGame> SaveLayout::Collect(const SaveManager& saves) {
-  SavedGame game;
+std::optional<GameData> SaveLayout::Collect(const SaveManager& saves) {
+  GameData game;
   for (const SavedAmount& amount : Amounts()) game.amounts.push_back(amount.collect(saves));
   for (const SavedList& list : Lists())
     if (!list.collect(saves, game.lists.emplace_back())) return std::nullopt;
   return game;
 }
 
-void SaveLayout::Restore(SaveManager& saves, const SavedGame& saved) {
+void SaveLayout::Restore(SaveManager& saves, const GameData& saved) {
   for (size_t i = 0; i < Amounts().size(); ++i)
     if (saved.amounts[i]) Amounts()[i].restore(saves, *saved.amounts[i]);
   for (size_t i = 0; i < Lists().size(); ++i)

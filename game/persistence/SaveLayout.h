@@ -7,6 +7,7 @@
 //
 // The file is one JSON object: the amounts first, then the lists, each in the order
 // below. A member the file leaves out keeps the scene's values.
+#include "game/persistence/GameData.h"
 #include "game/persistence/SavedRecord.h"
 
 #include <climits>
@@ -71,29 +72,22 @@ struct SavedList {
   bool (*restore)(SaveManager&, const std::vector<SavedRecord>&);
 };
 
-// The values of each member, in the layout's order: those of the game as it stands, or
-// those a file holds (an amount the file leaves out is empty).
-struct SavedGame {
-  std::vector<std::optional<int64_t>> amounts;
-  std::vector<std::vector<SavedRecord>> lists;
-};
-
 class SaveLayout {
 public:
   static std::span<const SavedAmount> Amounts();
   static std::span<const SavedList> Lists();
 
   // The game as it stands; nothing when it cannot be saved.
-  static std::optional<SavedGame> Collect(const SaveManager& saves);
+  static std::optional<GameData> Collect(const SaveManager& saves);
   // Puts a saved game back, member by member, until one of them stops the load.
-  static void Restore(SaveManager& saves, const SavedGame& saved);
+  static void Restore(SaveManager& saves, const GameData& saved);
 
   // The file for `game`.
-  static std::string Write(const SavedGame& game);
+  static std::string Write(const GameData& game);
   // What the file `text` holds, checked whole before anything is restored: nothing, and
   // `reason` says why, when it cannot be loaded. Records that can be read but not used
   // are warned about and passed over; values beyond their bounds are brought within them.
-  static std::optional<SavedGame> Read(const std::string& text, std::string& reason);
+  static std::optional<GameData> Read(const std::string& text, std::string& reason);
 };
 
 }  // namespace game

@@ -4,12 +4,15 @@
 #include "engine/scene/Scene.h"
 #include "engine/storage/AtomicFile.h"
 #include "engine/storage/AtomicFileWriter.h"
+#include "game/money/MoneyManager.h"
 #include "game/persistence/ObjectStateManager.h"
 #include "game/persistence/SaveLayout.h"
 #include "game/production/BurgerMaker.h"
 
 #include <fmt/format.h>
 
+#include <algorithm>
+#include <iterator>
 #include <optional>
 
 namespace game {
@@ -128,7 +131,7 @@ void SaveManager::SaveGameIn(const eng::Scene& scene) {
 }
 
 std::optional<std::string> SaveManager::Document() const {
-  std::optional<SavedGame> game = SaveLayout::Collect(*this);
+  std::optional<GameData> game = SaveLayout::Collect(*this);
   if (!game) return std::nullopt;
   return SaveLayout::Write(*game);
 }
@@ -169,7 +172,7 @@ void SaveManager::LoadGame() {
     eng::Log::Error(loadProblem_);
   } else {
     std::string reason;
-    const std::optional<SavedGame> saved = SaveLayout::Read(*read.contents, reason);
+    const std::optional<GameData> saved = SaveLayout::Read(*read.contents, reason);
     if (saved) {
       SaveLayout::Restore(*this, *saved);
       return;
@@ -184,6 +187,59 @@ void SaveManager::LoadGame() {
                          : "Your saved game could not be loaded, so a new game has started; the stored save is kept "
                            "aside as it was.";
   Tell(fmt::format("{} ({})", told, loadProblem_));
+}
+
+namespace {
+
+eng::Ref<BurgerMaker> SaveManager::* const kMachines[] = {&SaveManager::burgerMachine, &SaveManager::sodaMachine,
+                                                         &SaveManager::friesMachine};
+static_assert(std::size(SaveManager::kMachineIds) == std::size(kMachines));
+
+}  // namespace
+
+int SaveManager::GetPlayerMoney() const {
+  const MoneyManager* wallet = GetScene().FindFirst<MoneyManager>();
+  if (!wallet) {
+    ErrorOnce("MoneyManager component not found.");
+    return 0;
+  }
+  return wallet->playerMoney;
+}
+
+std::optional<std::vector<MachineData>> SaveManager::GetMachineData() const {
+  std::vector<MachineData> machines;
+  for (size_t i = 0; i < std::size(kMachines); ++i) {
+    const eng::Ref<BurgerMaker>& machine = this->*kMachines[i];
+    if (!machine) {
+      ErrorOnce(fmt::format("SaveManager: {} is not set; the game is not saved.", kMachineIds[i]));
+      return std::nullopt;
+    }
+    machines.push_back({kMachineIds[i], machine->maxBurgers});
+  }
+  return machines;
+}
+
+void SaveManager::RestorePlayerMoney(int money) {
+  MoneyManager* wallet = GetScene().FindFirst<MoneyManager>();
+  if (!wallet) {
+    ErrorOnce("MoneyManager component not found in the scene.");
+    return;
+  }
+  wallet->playerMoney = money;
+}
+
+bool SaveManager::RestoreMachineStates(const std::vector<MachineData>& machines) {
+  for (const MachineData& data : machines) {
+    const auto id = std::find(std::begin(kMachineIds), std::end(kMachineIds), data.machineId);
+    if (id == std::end(kMachineIds)) continue;  // not one of ours: the reader has warned
+    eng::Ref<BurgerMaker>& machine = this->*kMachines[id - std::begin(kMachineIds)];
+    if (!machine) {
+      ErrorOnce(fmt::format("SaveManager: {} is not set; the rest of the saved game is not restored.", data.machineId));
+      return false;
+    }
+    machine->maxBurgers = data.maxSpawn;
+  }
+  return true;
 }
 
 }  // namespace game

@@ -19,6 +19,7 @@
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/Ref.h"
+#include "game/persistence/MachineData.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -53,6 +54,9 @@ public:
   // A saved game is a few kilobytes; a file this large is damage, not a game, and is set
   // aside unread.
   static constexpr std::uintmax_t kLargestSave = 1024 * 1024;
+
+  // The machines' ids in the save file, named as the fields that reference them.
+  static constexpr const char* kMachineIds[] = {"burgerMachine", "sodaMachine", "friesMachine"};
 
   eng::Ref<BurgerMaker> burgerMachine;
   eng::Ref<BurgerMaker> sodaMachine;
@@ -103,6 +107,17 @@ public:
   const SaveNotice& Notice() const { return notice_; }
 
   std::string GetSavePath() const;
+
+  // The wallet's amount in whole coins; 0 and an error (once) when the scene has none.
+  int GetPlayerMoney() const;
+  // The capacity of the three production machines, grill first; nothing when one of the
+  // references is not set (the game is not saved, said once).
+  std::optional<std::vector<MachineData>> GetMachineData() const;
+  // Writes the wallet's amount (the wallet shows it at its own first frame, after the load).
+  void RestorePlayerMoney(int money);
+  // Writes the capacities of the machines the records name (other ids are passed over);
+  // false, and the rest of the load stops, when a machine's reference is not set.
+  bool RestoreMachineStates(const std::vector<MachineData>& machines);
 
   void OnStart() override;
   // Writes what waits where the platform has no writer thread, and reports failed writes.

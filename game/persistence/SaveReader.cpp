@@ -194,7 +194,7 @@ bool ReadList(const Json& doc, const SavedList& list, std::vector<SavedRecord>& 
 
 }  // namespace
 
-std::optional<SavedGame> SaveLayout::Read(const std::string& text, std::string& reason) {
+std::optional<GameData> SaveLayout::Read(const std::string& text, std::string& reason) {
   // A key given twice hides one of two values: the file is refused, as a level file is.
   std::optional<Json> parsed = eng::JsonDocument::Parse(text, reason, eng::JsonDocument::DuplicateKeys::Refused);
   if (!parsed) return std::nullopt;
@@ -203,7 +203,7 @@ std::optional<SavedGame> SaveLayout::Read(const std::string& text, std::string& 
     reason = fmt::format("the document is {}, not an object", doc.type_name());
     return std::nullopt;
   }
-  SavedGame saved;
+  GameData saved;
   for (const SavedAmount& amount : Amounts())
     if (!ReadAmount(doc, amount, saved.amounts.emplace_back(), reason)) return std::nullopt;
   for (const SavedList& list : Lists())

@@ -6,7 +6,7 @@
 
 namespace game {
 
-std::string SaveLayout::Write(const SavedGame& game) {
+std::string SaveLayout::Write(const GameData& game) {
   using Json = nlohmann::ordered_json;
   Json doc = Json::object();
   for (size_t i = 0; i < Amounts().size(); ++i)

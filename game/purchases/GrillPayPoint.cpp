@@ -41,20 +41,20 @@ eng::Routine GrillPayPoint::SmoothPayment() {
   const int stopSpawningThreshold = static_cast<int>(kTokenShare * static_cast<double>(Price()));
   float spawnTimer = 0.0f;
   while (true) {
-    if (Owed() < 1) {
+    if (amountToDeduct < 1) {
       // A price below 0 can never be paid: the payment just ends.
-      if (Owed() == 0) Complete();
+      if (amountToDeduct == 0) Complete();
       break;
     }
     if (moneyManager->playerMoney <= 0) break;
     // The slice comes from the full price; the last step takes only what is left, so a
     // price that is not a whole number of slices still comes out at exactly 0, and never
     // more than the wallet holds, so the wallet never goes below zero.
-    const int amount = std::min({CalculateDeductionAmount(Price()), Owed(), moneyManager->playerMoney});
+    const int amount = std::min({CalculateDeductionAmount(Price()), amountToDeduct, moneyManager->playerMoney});
     CountOff(amount);
     moneyManager->SubtractMoney(amount);
     spawnTimer += kSpawnTimerStep;
-    if (spawnTimer >= kSpawnTimerLimit && Owed() > stopSpawningThreshold) {
+    if (spawnTimer >= kSpawnTimerLimit && amountToDeduct > stopSpawningThreshold) {
       spawnTimer = 0.0f;
       if (moneyDeductSound) moneyDeductSound->Play();
       LaunchToken();

@@ -66,6 +66,8 @@ protected:
   // The reward (PayPoint::Complete) is handed over in the step that finds the price paid.
   eng::Text* PriceLabel() const override { return priceText.Get(); }
   void ShowFill(float share) override;
+  bool FillsAtFirstFrame() const override { return false; }
+  int& Remaining() override { return amountToDeduct; }
 
   // Where a coin starts: just above the player.
   eng::Vec3 TokenStartPosition() const;
@@ -91,6 +93,7 @@ private:
   float fillBarOffset_;
   bool keepsStillness_;
   bool isPaying = false;
+  int amountToDeduct = 0;  // the price still to pay
   eng::RoutineHandle run_;
   float stationaryTimer = 0.0f;
 };

@@ -24,7 +24,7 @@ void PayInPoint::OnStayInVolume(eng::Collider& other) {
     StopBurst();
     return;
   }
-  if (Owed() < 1 || moneyManager->playerMoney < 1 || burstHeld_) return;
+  if (remainingCost < 1 || moneyManager->playerMoney < 1 || burstHeld_) return;
   burstHeld_ = true;
   burst_ = StartRoutine(DeductAvailableAmountOverTime(kBurstDuration));
   // A burst can pay the whole price in its first step; the point is switched off then.
@@ -54,22 +54,22 @@ void PayInPoint::StopBurst() {
 // which half a second has passed.
 eng::Routine PayInPoint::DeductAvailableAmountOverTime(float duration) {
   float elapsed = 0.0f;
-  const int initialRemainingCost = Owed();
+  const int initialRemainingCost = remainingCost;
   const int playerMoney = moneyManager->playerMoney;
   const int amountToDeduct = std::min(initialRemainingCost, playerMoney);
   while (elapsed < duration && playerMoney > 0) {
     elapsed += DeltaTime();
     const float t = eng::Clamp01(elapsed / duration);
     const int target = eng::RoundHalfToEven(t * static_cast<float>(amountToDeduct));
-    const int step = std::max(0, target - (initialRemainingCost - Owed()));
+    const int step = std::max(0, target - (initialRemainingCost - remainingCost));
     // What the wallet will give, counted off the price first.
     const int taken = std::clamp(step, 0, std::max(0, moneyManager->playerMoney));
     CountOff(taken);
     moneyManager->DeductPartialAmount(taken);
-    if (Owed() < 1) break;
+    if (remainingCost < 1) break;
     co_await eng::NextFrame{};
   }
-  if (Owed() > 0) co_return;
+  if (remainingCost > 0) co_return;
   Complete();
 }
 
@@ -119,7 +119,12 @@ eng::Routine PayInPoint::PlayMoneySoundAfterDelay(float delay) {
 }
 
 void PayInPoint::ShowFill(float share) {
-  if (auto* image = imageRectTransform->GetComponent<eng::Image>()) image->fillAmount = share;
+  paidPercentage = share;
+  UpdateRectTransform();
+}
+
+void PayInPoint::UpdateRectTransform() {
+  if (auto* image = imageRectTransform->GetComponent<eng::Image>()) image->fillAmount = paidPercentage;
 }
 
 void PayInPoint::FinishPayIn() {

@@ -62,7 +62,10 @@ protected:
   // The reward (PayPoint::Complete) is handed over in the step of a burst that brings
   // the remaining cost to 0.
   eng::Text* PriceLabel() const override { return priceDisplay.Get(); }
+  // Keeps `share` as paidPercentage and shows it (UpdateRectTransform).
   void ShowFill(float share) override;
+  bool FillsAtFirstFrame() const override { return true; }
+  int& Remaining() override { return remainingCost; }
 
   // Ends the point's coin flights and pending sounds, hands every coin still in the air
   // back to the pool and switches the point off.
@@ -79,6 +82,8 @@ private:
   eng::Routine FlyMoneyFromPlayer(int count);
   eng::Routine MoveMoneyToObject(eng::Ref<eng::GameObject> money, eng::Ref<eng::GameObject> target, float duration);
   eng::Routine PlayMoneySoundAfterDelay(float delay);
+  // Fills the fill image to paidPercentage.
+  void UpdateRectTransform();
   void StopBurst();
   void ReturnCoinsInFlight();
 
@@ -90,6 +95,8 @@ private:
   static constexpr float kArcHeight = 2.0f;
 
   std::vector<eng::Ref<eng::GameObject>> inTransitMoneyPrefabs;
+  int remainingCost = 0;         // the price still to pay
+  float paidPercentage = 0.0f;   // the share of the price paid
   eng::RoutineHandle burst_;
   // A burst that ended by itself still counts as held: the next one waits until the
   // player has steered or left.

@@ -11,13 +11,16 @@ namespace game {
 
 void PayPoint::OnStart() {
   const bool restored = priced_;
-  if (!priced_) remaining_ = Price();
+  if (!priced_) Remaining() = Price();
   priced_ = true;
   if (!HasRequiredFields()) return;  // built without its parts: it takes no money
-  ShowPayment();
+  if (restored || FillsAtFirstFrame())
+    ShowPayment();
+  else
+    UpdatePriceDisplay();
   // Paid in full before the game was closed (the step that pays the last coin saves, the
   // reward follows), but not yet handed over.
-  if (restored && remaining_ == 0) StartRoutine(CompleteAfterLoad());
+  if (restored && Owed() == 0) StartRoutine(CompleteAfterLoad());
 }
 
 eng::Routine PayPoint::CompleteAfterLoad() {
@@ -30,7 +33,7 @@ eng::Routine PayPoint::CompleteAfterLoad() {
 
 void PayPoint::RestoreRemainingCost(int remaining) {
   if (Price() < 1 || !HasRequiredFields()) return;
-  remaining_ = std::clamp(remaining, 0, Price());
+  Remaining() = std::clamp(remaining, 0, Price());
   priced_ = true;
   ShowPayment();
 }
@@ -41,11 +44,11 @@ std::optional<SavedRecord> PayPoint::SaveRecord() const {
 }
 
 void PayPoint::CountOff(int amount) {
-  const bool wasOwed = remaining_ > 0;
-  remaining_ -= amount;
+  const bool wasOwed = Owed() > 0;
+  Remaining() -= amount;
   ShowPayment();
   // Paid in full: the restaurant's staff may change, so its earning rate is measured anew.
-  if (wasOwed && remaining_ <= 0) AwayEarnings::PurchaseMadeIn(GetScene());
+  if (wasOwed && Owed() <= 0) AwayEarnings::PurchaseMadeIn(GetScene());
 }
 
 void PayPoint::ShowBought(eng::GameObject& bought, bool pulses) {
@@ -54,8 +57,12 @@ void PayPoint::ShowBought(eng::GameObject& bought, bool pulses) {
 
 void PayPoint::ShowPayment() {
   const int price = Price();
-  ShowFill(price == 0 ? 0.0f : eng::Clamp01(1.0f - static_cast<float>(remaining_) / static_cast<float>(price)));
-  if (eng::Text* label = PriceLabel()) label->text = MoneyManager::FormatMoneyDisplay(remaining_);
+  ShowFill(price == 0 ? 0.0f : eng::Clamp01(1.0f - static_cast<float>(Owed()) / static_cast<float>(price)));
+  UpdatePriceDisplay();
+}
+
+void PayPoint::UpdatePriceDisplay() {
+  if (eng::Text* label = PriceLabel()) label->text = MoneyManager::FormatMoneyDisplay(Owed());
 }
 
 }  // namespace game

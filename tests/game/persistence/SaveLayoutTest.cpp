@@ -16,8 +16,8 @@ using game::SaveLayout;
 using game::SavedList;
 
 // A value in every member: two records in each list, at the ends of what it may hold.
-game::SavedGame EveryMemberHeld() {
-  game::SavedGame game;
+game::GameData EveryMemberHeld() {
+  game::GameData game;
   for (size_t i = 0; i < SaveLayout::Amounts().size(); ++i) game.amounts.push_back(16'777'217 + static_cast<int>(i));
   for (const SavedList& list : SaveLayout::Lists()) {
     std::vector<game::SavedRecord>& records = game.lists.emplace_back();
@@ -30,9 +30,9 @@ game::SavedGame EveryMemberHeld() {
 
 TEST(SaveLayout, EveryMemberWrittenReadsBackAsItWas) {
   eng::LogCapture log;
-  const game::SavedGame game = EveryMemberHeld();
+  const game::GameData game = EveryMemberHeld();
   std::string reason;
-  const std::optional<game::SavedGame> read = SaveLayout::Read(SaveLayout::Write(game), reason);
+  const std::optional<game::GameData> read = SaveLayout::Read(SaveLayout::Write(game), reason);
   ASSERT_TRUE(read) << reason;
   EXPECT_EQ(read->amounts, game.amounts);
   ASSERT_EQ(read->lists.size(), game.lists.size());
@@ -41,7 +41,7 @@ TEST(SaveLayout, EveryMemberWrittenReadsBackAsItWas) {
 }
 
 TEST(SaveLayout, AnEmptyListIsWrittenOrLeftOutAsItsMemberSays) {
-  game::SavedGame game = EveryMemberHeld();
+  game::GameData game = EveryMemberHeld();
   for (auto& records : game.lists) records.clear();
   const std::string file = SaveLayout::Write(game);
   const nlohmann::json doc = nlohmann::json::parse(file);
@@ -52,7 +52,7 @@ TEST(SaveLayout, AnEmptyListIsWrittenOrLeftOutAsItsMemberSays) {
     }
   }
   std::string reason;
-  const std::optional<game::SavedGame> read = SaveLayout::Read(file, reason);
+  const std::optional<game::GameData> read = SaveLayout::Read(file, reason);
   ASSERT_TRUE(read) << reason;
   EXPECT_EQ(read->lists, game.lists);
 }

@@ -183,6 +183,24 @@ TEST(GrillPayPoint, TheFillBarRisesWithTheSharePaid) {
   }
 }
 
+TEST(GrillPayPoint, TheFillBarKeepsTheScenesLookUntilTheFirstStepOfARun) {
+  for (const Kind kind : {Kind::Purchase, Kind::Upgrade}) {
+    PurchaseScene s(100000);
+    GrillPoint g = Build(s, kind, 10000);
+    // A bar the scene shows half full, away from both ends of the rise.
+    g.bar->size = {30.0f, 55.0f};
+    g.bar->anchoredPosition = {7.0f, -12.5f};
+    s.Run(1, kFrame);
+    EXPECT_EQ(g.label->text, "10K");
+    EXPECT_FLOAT_EQ(g.bar->size.y, 55.0f);
+    EXPECT_FLOAT_EQ(g.bar->anchoredPosition.y, -12.5f);
+    // The first step of the run shows what it paid.
+    FramesUntilPaying(s, g, 60);
+    EXPECT_LT(g.bar->size.y, 55.0f);
+    EXPECT_NE(g.bar->anchoredPosition.y, -12.5f);
+  }
+}
+
 TEST(GrillPayPoint, APlayerOnTheMoveStartsNothing) {
   PurchaseScene s(60000);
   GrillPoint g = Build(s, Kind::Purchase, 49000);
