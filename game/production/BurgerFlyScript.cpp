@@ -12,7 +12,7 @@
 namespace game {
 
 namespace {
-// Counts one flight for as long as its routine lives.
+// Holds one flight's place on the counter for as long as its routine lives.
 class FlightCount {
 public:
   explicit FlightCount(int& count) : count_(count) { ++count_; }
@@ -85,7 +85,7 @@ eng::Routine BurgerFlyScript::TransferBurgersSequentially() {
 int BurgerFlyScript::RoomOnCounter() const {
   // Items still in the air have a place waiting for them, so none lands on a full counter.
   if (!tableInventory) return 0;
-  return std::max(0, tableInventory->maxCapacity - tableInventory->ItemCount() - flightsUnderWay_ - placesKept_);
+  return std::max(0, tableInventory->maxCapacity - tableInventory->ItemCount() - placesKept_);
 }
 
 bool BurgerFlyScript::KeepPlace() {
@@ -122,7 +122,7 @@ eng::Routine BurgerFlyScript::MoveBurgerInCircularPath(eng::Ref<eng::GameObject>
   const eng::Vec3 control1 = start + lift;
   const eng::Vec3 control2 = targetPosition + lift;
   // Counted down however the flight ends: landed, its copy destroyed, or the feeder switched off.
-  const FlightCount underWay{flightsUnderWay_};
+  const FlightCount underWay{placesKept_};
   float t = 0.0f;
   while (t < 1.0f) {
     if (!burger) co_return;

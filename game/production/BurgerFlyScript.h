@@ -61,8 +61,7 @@ private:
   bool playerInTrigger = false;
   eng::Ref<TableInventory> tableInventory;
   eng::RoutineHandle transferRoutine_;
-  int flightsUnderWay_ = 0;
-  int placesKept_ = 0;  // for the runner's stack
+  int placesKept_ = 0;  // on the counter, for the items in the air and the runner's stack
   bool ready_ = false;  // first frame done with the machine and the flying item set
 };
 
